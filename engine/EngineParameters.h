@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 namespace ostrel
 {
@@ -35,8 +36,8 @@ struct EngineParameters
     int timeSignatureNumerator = 4;
     int timeSignatureDenominator = 4;
 
-    float value (ParameterIndex index) const noexcept      { return normalised[(size_t) index]; }
-    float realValue (ParameterIndex index) const noexcept  { return real[(size_t) index]; }
+    float value (ParameterIndex index) const noexcept      { return normalised[(std::size_t) index]; }
+    float realValue (ParameterIndex index) const noexcept  { return real[(std::size_t) index]; }
 };
 
 } // namespace ostrel

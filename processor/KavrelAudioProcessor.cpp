@@ -1,0 +1,260 @@
+#include "processor/KavrelAudioProcessor.h"
+
+#include "parameters/ParameterTable.h"
+#include "state/PluginStateFormat.h"
+
+namespace ostrel
+{
+
+KavrelAudioProcessor::KavrelAudioProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      creationTime (juce::Time::getMillisecondCounter())
+{
+    createParameters();
+
+    for (auto& lock : parameterLocks)
+        lock.store (false);
+
+    awaitingFirstPrepare.store (true);
+
+    for (auto* parameter : parameterHandles)
+        parameter->setValueNotifyingHost (parameter->getDefaultValue());
+
+    loadedPresetIndex = 0.0f;
+}
+
+KavrelAudioProcessor::~KavrelAudioProcessor() = default;
+
+void KavrelAudioProcessor::createParameters()
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto index = (ParameterIndex) i;
+        const auto& spec = ParameterTable::at (index);
+        auto parameter = std::make_unique<QX_NewFloatParameter> (*this, index, spec.id, spec.name,
+                                                                 juce::NormalisableRange<float> (spec.start, spec.end),
+                                                                 spec.label, spec.defaultValue);
+        parameter->isRandomisable.store (spec.randomisable);
+        parameterHandles[(size_t) i] = parameter.get();
+        addParameter (parameter.release());
+    }
+}
+
+//==============================================================================
+const juce::String KavrelAudioProcessor::getName() const
+{
+    return "Kavrel TMX40";
+}
+
+void KavrelAudioProcessor::announceParameters (const std::array<float, numParameters>& values)
+{
+    for (int i = 0; i < numParameters; ++i)
+        parameterHandles[(size_t) i]->setValueNotifyingHost (values[(size_t) i]);
+}
+
+void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    chain.reserve (sampleRate, maximumExpectedSamplesPerBlock);
+
+    const auto prepareEngine = [this]
+    {
+        chain.prepareEngine();
+        parametersChanged.store (true);
+        updateEngineFromParameters();
+        reset();
+    };
+
+    if (awaitingFirstPrepare.load())
+    {
+        prepareEngine();
+
+        // Unless a project state or the start-up preset was applied before
+        // this point, the host starts from the defaults.
+        std::array<float, numParameters> values {};
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto* parameter = parameterHandles[(size_t) i];
+            values[(size_t) i] = stateRestoredBeforePrepare.load() ? parameter->getValue()
+                                                                   : parameter->getDefaultValue();
+        }
+
+        announceParameters (values);
+        awaitingFirstPrepare.store (false);
+    }
+    else if (sampleRate != lastSampleRate)
+    {
+        std::array<float, numParameters> values {};
+
+        for (int i = 0; i < numParameters; ++i)
+            values[(size_t) i] = parameterHandles[(size_t) i]->getValue();
+
+        prepareEngine();
+        announceParameters (values);
+    }
+
+    lastSampleRate = sampleRate;
+    reportLatency();
+}
+
+void KavrelAudioProcessor::releaseResources()
+{
+}
+
+EngineParameters KavrelAudioProcessor::readParameters() const noexcept
+{
+    EngineParameters parameters;
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* parameter = parameterHandles[(size_t) i];
+        const auto value = parameter->getValue();
+        parameters.normalised[(size_t) i] = value;
+        parameters.real[(size_t) i] = parameter->toReal (value);
+    }
+
+    parameters.tempo = getTempo();
+    parameters.timeSignatureNumerator = timeSignatureNumerator;
+    parameters.timeSignatureDenominator = timeSignatureDenominator;
+    return parameters;
+}
+
+void KavrelAudioProcessor::updateEngineFromParameters() noexcept
+{
+    // HQ is polled every block: a switch that only half-moved (a fuzzing host)
+    // counts as on above the middle, so it cannot restart the engine per block.
+    chain.setHighQuality (getParameterHandle (HQ).getValue() > 0.5f);
+
+    if (parametersChanged.exchange (false, std::memory_order_acq_rel))
+        chain.updateFromParameters (readParameters());
+}
+
+void KavrelAudioProcessor::readPlayHead() noexcept
+{
+    double bpm = 120.0;
+    int numerator = 4, denominator = 4;
+
+    if (auto* playHead = getPlayHead())
+    {
+        if (const auto position = playHead->getPosition())
+        {
+            bpm = position->getBpm().orFallback (120.0);
+
+            if (const auto signature = position->getTimeSignature())
+            {
+                numerator = signature->numerator;
+                denominator = signature->denominator;
+            }
+        }
+    }
+
+    // Below 1 bpm the sync formulas would divide by zero, so such a tempo (and
+    // any nonsense a host may send) keeps the previous one.
+    if (std::isfinite (bpm) && bpm >= 1.0 && bpm < 100000.0)
+    {
+        const auto wholeBpm = (int) bpm;
+        tempo.store (wholeBpm, std::memory_order_relaxed);
+
+        if ((double) wholeBpm != lastTempo)
+        {
+            lastTempo = (double) wholeBpm;
+            parametersChanged.store (true, std::memory_order_release);
+        }
+    }
+
+    if (numerator > 0 && denominator > 0)
+    {
+        timeSignatureNumerator = numerator;
+        timeSignatureDenominator = denominator;
+    }
+}
+
+void KavrelAudioProcessor::reportLatency() noexcept
+{
+    const auto latency = chain.getLatencySamples();
+
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+void KavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    readPlayHead();
+    updateEngineFromParameters();
+    reportLatency();
+    chain.process (buffer, getTotalNumInputChannels());
+}
+
+void KavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
+        buffer.clear (channel, 0, buffer.getNumSamples());
+}
+
+void KavrelAudioProcessor::reset()
+{
+    chain.reset();
+}
+
+//==============================================================================
+double KavrelAudioProcessor::getTailLengthSeconds() const    { return 0.0; }
+bool KavrelAudioProcessor::acceptsMidi() const               { return false; }
+bool KavrelAudioProcessor::producesMidi() const              { return false; }
+bool KavrelAudioProcessor::isMidiEffect() const              { return false; }
+
+juce::AudioProcessorEditor* KavrelAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool KavrelAudioProcessor::hasEditor() const                 { return true; }
+
+//==============================================================================
+int KavrelAudioProcessor::getNumPrograms()                   { return 1; }
+int KavrelAudioProcessor::getCurrentProgram()                { return 0; }
+void KavrelAudioProcessor::setCurrentProgram (int)           {}
+
+// Hosts and validators expect every program to carry a name.
+const juce::String KavrelAudioProcessor::getProgramName (int) { return "Default"; }
+
+void KavrelAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+//==============================================================================
+void KavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::XmlElement root (PluginStateFormat::rootElementName);
+    PluginStateFormat::write (*this, root);
+    copyXmlToBinary (root, destData);
+}
+
+void KavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    lastStateRestoreTime.store (juce::Time::getMillisecondCounter());
+
+    if (const auto xml = PluginStateFormat::unwrap (data, sizeInBytes))
+        PluginStateFormat::read (*this, *xml);
+}
+
+bool KavrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto channelsOf = [] (const juce::Array<juce::AudioChannelSet>& buses, int bus)
+    {
+        return bus < buses.size() ? buses.getReference (bus).size() : -1;
+    };
+
+    const auto mainIn = channelsOf (layouts.inputBuses, 0);
+
+    return channelsOf (layouts.outputBuses, 0) == 2
+        && (mainIn == 1 || mainIn == 2)
+        && channelsOf (layouts.inputBuses, 1) <= 0
+        && channelsOf (layouts.outputBuses, 1) <= 0;
+}
+
+} // namespace ostrel
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new ostrel::KavrelAudioProcessor();
+}

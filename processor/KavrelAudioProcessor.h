@@ -1,0 +1,137 @@
+#pragma once
+
+#include "engine/EngineParameters.h"
+#include "engine/SignalChain.h"
+#include "parameters/QX_NewFloatParameter.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+
+namespace ostrel
+{
+
+/** The plug-in instance the host creates: declares the buses, owns the engine
+    and the nineteen parameters, and answers the host's lifecycle, processing
+    and state calls.
+
+    Construction, destruction, state and editor calls run on the message
+    thread; prepareToPlay, processBlock, processBlockBypassed and reset on the
+    host's audio thread. No lock of the processor's own is taken on the audio
+    path.
+*/
+class KavrelAudioProcessor : public juce::AudioProcessor
+{
+public:
+    KavrelAudioProcessor();
+    ~KavrelAudioProcessor() override;
+
+    //==============================================================================
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void reset() override;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    /** The parameter at a host index; any thread. */
+    QX_NewFloatParameter& getParameterHandle (ParameterIndex index) const noexcept   { return *parameterHandles[(size_t) index]; }
+
+    /** The block frame and engine; the audio thread runs it, other threads may
+        only read its published display values.
+    */
+    const SignalChain& getSignalChain() const noexcept   { return chain; }
+
+    /** Seeds the engine's randomness so that a run can be reproduced; call
+        before processing starts.
+    */
+    void setRandomSeed (juce::int64 seed) noexcept       { chain.getEngine().setRandomSeed (seed); }
+
+    /** The host tempo in whole beats per minute, as the sync uses it; any thread. */
+    int getTempo() const noexcept                        { return tempo.load (std::memory_order_relaxed); }
+
+    //==============================================================================
+    /** Raised by every parameter write and by a tempo change; taken by the
+        audio thread with one atomic exchange, so a change that arrives while
+        the engine is being updated is never lost.
+    */
+    std::atomic<bool> parametersChanged { true };
+
+    /** One lock flag per host parameter index (room for 100); a locked
+        parameter keeps its value when a state, preset or random preset is
+        applied.
+    */
+    std::array<std::atomic<bool>, 100> parameterLocks {};
+
+    /** Raised while a preset file is being filled, so the state writer leaves
+        out what only belongs in a host project.
+    */
+    std::atomic<bool> presetFileWriteInProgress { false };
+
+    /** True from construction until the first prepareToPlay has finished. */
+    std::atomic<bool> awaitingFirstPrepare { true };
+
+    /** Whether the last state or preset was applied before the first prepare. */
+    std::atomic<bool> stateRestoredBeforePrepare { false };
+
+    /** Millisecond counter of the last host state restore; 0 until then. */
+    std::atomic<juce::uint32> lastStateRestoreTime { 0 };
+
+    /** Millisecond counter at construction; the editor reads it. */
+    const juce::uint32 creationTime;
+
+    /** Editor size carried in the host state. */
+    std::atomic<int> currentWidth { 1330 }, currentHeight { 347 };
+
+    /** Name of the preset last loaded or saved; message thread. */
+    juce::String currentPresetName;
+
+    /** Version numbers of the last applied state or preset; informational. */
+    int loadedVersion[3] { 0, 0, 0 };
+
+    /** Index of the preset last loaded from the preset menu; message thread. */
+    float loadedPresetIndex = 0.0f;
+
+private:
+    //==============================================================================
+    void createParameters();
+    EngineParameters readParameters() const noexcept;
+    void updateEngineFromParameters() noexcept;
+    void readPlayHead() noexcept;
+    void reportLatency() noexcept;
+    void announceParameters (const std::array<float, numParameters>& values);
+
+    SignalChain chain;
+    std::array<QX_NewFloatParameter*, numParameters> parameterHandles {};
+
+    std::atomic<int> tempo { 120 };
+    int timeSignatureNumerator = 4, timeSignatureDenominator = 4;
+    double lastTempo = 0.0;
+    double lastSampleRate = 44100.0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KavrelAudioProcessor)
+};
+
+} // namespace ostrel

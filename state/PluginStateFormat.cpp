@@ -1,0 +1,94 @@
+#include "state/PluginStateFormat.h"
+
+#include "processor/KavrelAudioProcessor.h"
+
+namespace ostrel
+{
+
+namespace
+{
+    constexpr int majorVersion = 1, minorVersion = 0, revisionVersion = 1;
+
+    // Within this window after a host restore the element comes from the
+    // host's project, and only then may it resize the editor or switch HQ.
+    constexpr juce::uint32 hostRestoreWindowMs = 199;
+}
+
+juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterName)
+{
+    return parameterName.removeCharacters (" ");
+}
+
+void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlElement& element)
+{
+    element.setAttribute ("presetName", processor.currentPresetName);
+    element.setAttribute ("majorVersion", majorVersion);
+    element.setAttribute ("minorVersion", minorVersion);
+    element.setAttribute ("revisionVersion", revisionVersion);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
+        const auto name = parameter.getName (1024);
+
+        if (name != "HQ")
+            element.setAttribute (attributeNameFor (name), (double) parameter.getValue());
+    }
+
+    if (processor.presetFileWriteInProgress.load() || processor.stateRestoredBeforePrepare.load())
+        return;
+
+    element.setAttribute ("newCurrentWidth", processor.currentWidth.load());
+    element.setAttribute ("newCurrentHeight", processor.currentHeight.load());
+    element.setAttribute ("isHQ", (double) processor.getParameterHandle (HQ).getValue());
+}
+
+void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlElement& element)
+{
+    processor.stateRestoredBeforePrepare.store (processor.awaitingFirstPrepare.load());
+
+    if (! element.hasTagName (rootElementName))
+        return;
+
+    processor.currentPresetName = element.getStringAttribute ("presetName");
+    processor.loadedVersion[0] = element.getIntAttribute ("majorVersion");
+    processor.loadedVersion[1] = element.getIntAttribute ("minorVersion");
+    processor.loadedVersion[2] = element.getIntAttribute ("revisionVersion");
+
+    const auto sinceRestore = juce::Time::getMillisecondCounter() - processor.lastStateRestoreTime.load();
+
+    if (! processor.presetFileWriteInProgress.load() && sinceRestore <= hostRestoreWindowMs)
+    {
+        if (const auto width = element.getIntAttribute ("newCurrentWidth"); width > 0)
+            processor.currentWidth.store (width);
+
+        if (const auto height = element.getIntAttribute ("newCurrentHeight"); height > 0)
+            processor.currentHeight.store (height);
+
+        processor.getParameterHandle (HQ).setValue ((float) element.getDoubleAttribute ("isHQ", 0.0));
+    }
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
+        const auto name = parameter.getName (1024);
+
+        if (name == "HQ" || processor.parameterLocks[(size_t) i].load())
+            continue;
+
+        const auto attribute = attributeNameFor (name);
+        const auto value = element.hasAttribute (attribute) ? (float) element.getDoubleAttribute (attribute)
+                                                            : parameter.getDefaultValue();
+        parameter.setValueNotifyingHost (value);
+    }
+}
+
+std::unique_ptr<juce::XmlElement> PluginStateFormat::unwrap (const void* data, int sizeInBytes)
+{
+    if (data == nullptr || sizeInBytes <= 8)
+        return {};
+
+    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+}
+
+} // namespace ostrel
