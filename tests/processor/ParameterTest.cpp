@@ -1,0 +1,125 @@
+#include "ProcessorTestHelpers.h"
+
+#include "parameters/ParameterTable.h"
+
+namespace ostrel
+{
+
+using test::setParameter;
+
+TEST (Parameters, HostSeesNineteenParametersInOrderWithDefaultsAndSteps)
+{
+    struct Row { const char* id; const char* name; float normalisedDefault; int steps; bool discrete; };
+
+    const auto continuous = juce::AudioProcessor::getDefaultNumParameterSteps();
+    const Row expected[] {
+        { "HQ", "HQ", 0.0f, 2, true },                { "POWER", "Power", 1.0f, 2, true },
+        { "FXMODE", "FX Mode", 1.0f, 2, true },       { "TIMESW", "Time Switch", 0.0f, 4, true },
+        { "DELTIME", "Delay", 0.5f, continuous, false }, { "FBK", "Regen", 0.5f, continuous, false },
+        { "TONE", "Tone", 0.5f, continuous, false },  { "MRATE", "Mod Sweep Freq", 0.0f, continuous, false },
+        { "MDEPTH", "Mod Depth", 0.0f, continuous, false }, { "RLEV", "Return", 0.5f, continuous, false },
+        { "DLEV", "Volume", 0.5f, continuous, false }, { "SYNC", "Sync", 0.0f, 2, true },
+        { "MIXMODE", "MIX MODE", 0.0f, 2, true },     { "IGAIN", "Input Gain", 0.5f, continuous, false },
+        { "OGAIN", "Output Gain", 0.5f, continuous, false }, { "MIX", "Mix", 1.0f, continuous, false },
+        { "DUCK", "Ducking", 0.0f, continuous, false }, { "FGC", "Fbk Trimmer", 0.5f, continuous, false },
+        { "DEXT", "Clk Trimmer", 0.9f / 9.9f, continuous, false },
+    };
+
+    KavrelAudioProcessor processor;
+    const auto& parameters = processor.getParameters();
+    ASSERT_EQ (parameters.size(), 19);
+
+    for (int i = 0; i < 19; ++i)
+    {
+        const auto& row = expected[i];
+        auto* parameter = dynamic_cast<QX_NewFloatParameter*> (parameters[i]);
+        ASSERT_NE (parameter, nullptr);
+        EXPECT_EQ (parameter->getParameterID(), row.id);
+        EXPECT_EQ (parameter->getName (3), row.name) << "the full name, whatever length is asked";
+        EXPECT_EQ (parameter->getLabel(), "");
+        EXPECT_NEAR (parameter->getDefaultValue(), row.normalisedDefault, 1e-6f) << row.id;
+        EXPECT_NEAR (parameter->getValue(), row.normalisedDefault, 1e-6f) << row.id;
+        EXPECT_EQ (parameter->getNumSteps(), row.steps) << row.id;
+        EXPECT_EQ (parameter->isDiscrete(), row.discrete) << row.id;
+        EXPECT_TRUE (parameter->isAutomatable());
+        EXPECT_EQ (parameter->isMetaParameter(), i == SYNC) << row.id;
+        EXPECT_EQ (parameter->isRandomisable.load(), ParameterTable::at ((ParameterIndex) i).randomisable);
+    }
+
+    int randomisable = 0;
+
+    for (auto* parameter : parameters)
+        randomisable += dynamic_cast<QX_NewFloatParameter*> (parameter)->isRandomisable.load() ? 1 : 0;
+
+    EXPECT_EQ (randomisable, 11);
+}
+
+TEST (Parameters, ValueTexts)
+{
+    KavrelAudioProcessor processor;
+
+    struct Case { ParameterIndex index; float value; const char* text; };
+
+    for (auto c : { Case { POWER, 0.5f, "Off" }, Case { POWER, 0.5001f, "On" }, Case { HQ, 1.0f, "On" },
+                    Case { SYNC, 0.0f, "Off" }, Case { FXMODE, 1.0f, "Reverb" }, Case { FXMODE, 0.2f, "Echo" },
+                    Case { MIXMODE, 0.7f, "Dry/Wet" }, Case { MIXMODE, 0.0f, "Original" },
+                    Case { IGAIN, 0.0f, "-24.0 dB" }, Case { OGAIN, 1.0f, "24.0 dB" },
+                    Case { TONE, 0.5f, "0.0 " }, Case { MIX, 1.0f, "100.0 %" }, Case { DEXT, 0.0f, "0.1 x" },
+                    Case { FBK, 0.25f, "2.5 " }, Case { MRATE, 0.0f, "1.0 " } })
+        EXPECT_EQ (processor.getParameterHandle (c.index).getText (c.value, 100), c.text) << c.index << " at " << c.value;
+}
+
+TEST (Parameters, TextsThatDescribeTheCurrentSetting)
+{
+    KavrelAudioProcessor processor;
+    auto& timeSwitch = processor.getParameterHandle (TIMESW);
+    auto& trim = processor.getParameterHandle (FGC);
+
+    EXPECT_EQ (trim.getText (0.9f, 100), "100%") << "the current value, not the one asked about";
+    setParameter (processor, FGC, 0.0f);
+    EXPECT_EQ (trim.getText (0.5f, 100), "50%");
+    setParameter (processor, FGC, 1.0f);
+    EXPECT_EQ (trim.getText (0.5f, 100), "200%");
+
+    struct Case { float position; bool synced; const char* text; };
+
+    for (auto c : { Case { 0.0f, false, "50 ms" }, Case { 1.0f, false, "100 ms" }, Case { 2.0f, false, "200 ms" },
+                    Case { 3.0f, false, "400 ms" }, Case { 0.0f, true, "0.5x" }, Case { 3.0f, true, "4x" } })
+    {
+        setParameter (processor, TIMESW, c.position / 3.0f);
+        setParameter (processor, SYNC, c.synced ? 1.0f : 0.0f);
+        EXPECT_EQ (timeSwitch.getText (0.0f, 100), c.text);
+    }
+}
+
+TEST (Parameters, TextToValueReadsTheLeadingNumberAndClamps)
+{
+    KavrelAudioProcessor processor;
+
+    struct Case { ParameterIndex index; const char* text; float expected; };
+
+    for (auto c : { Case { IGAIN, "12 dB", 0.75f }, Case { IGAIN, "40", 1.0f }, Case { IGAIN, "-100", 0.0f },
+                    Case { POWER, "On", 0.0f }, Case { TONE, "", 0.5f }, Case { TIMESW, "2", 2.0f / 3.0f },
+                    Case { DEXT, "abc", 0.0f }, Case { MIX, "50.5 %", 0.505f } })
+        EXPECT_NEAR (processor.getParameterHandle (c.index).getValueForText (c.text), c.expected, 1e-6f) << c.text;
+}
+
+TEST (Parameters, WritesRaiseTheChangeFlagAndStayInRange)
+{
+    KavrelAudioProcessor processor;
+    auto& delay = processor.getParameterHandle (DELTIME);
+
+    processor.parametersChanged.store (false);
+    delay.setValue (0.25f);
+    EXPECT_TRUE (processor.parametersChanged.load());
+    EXPECT_FLOAT_EQ (delay.getValue(), 0.25f);
+
+    delay.setValue (7.0f);
+    EXPECT_FLOAT_EQ (delay.getValue(), 1.0f);
+    delay.setValue (-3.0f);
+    EXPECT_FLOAT_EQ (delay.getValue(), 0.0f);
+    delay.setValue (std::numeric_limits<float>::quiet_NaN());
+    EXPECT_FLOAT_EQ (delay.getValue(), 0.0f) << "NaN keeps the previous value";
+}
+
+} // namespace ostrel
