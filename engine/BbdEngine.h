@@ -1,9 +1,7 @@
 #pragma once
 
-#include "engine/EngineParameters.h"
-
-#include <atomic>
-#include <cstdint>
+#include "engine/BbdChipBank.h"
+#include "engine/BbdNetwork.h"
 
 namespace ostrel
 {
@@ -12,57 +10,72 @@ namespace ostrel
     banks, the compander, Echo and Reverb routing, tone, ducking and the return
     and direct levels.
 
-    prepare() may be called on the audio thread (HQ toggles re-prepare at the
-    doubled rate) and never allocates. updateFromParameters() and process() are
-    audio thread only. The published display values may be read from any thread.
+    The constructor reserves storage for processing rates up to 384 kHz (192 kHz
+    with HQ on); reserve() raises that. prepare() may be called on the audio
+    thread (HQ toggles re-prepare at the doubled rate) and never allocates.
+    updateFromParameters() and process() are audio thread only. The published
+    display values may be read from any thread.
 */
 class BbdEngine
 {
 public:
-    BbdEngine();
+    BbdEngine() = default;
 
-    /** Reserves whatever storage the engine needs up to the given processing
-        rate; prepareToPlay only, may allocate.
+    /** Reserves the chips' storage for the highest processing rate the engine
+        will be prepared at; allocates, so message thread or prepareToPlay only.
+        A later prepare() above this rate shortens the chips' buffers, so that
+        long delays wrap around them.
     */
-    void reserve (double maximumProcessingRate);
+    void reserve (double maximumProcessingRate)        { network.reserve (maximumProcessingRate); }
 
     /** Prepares every component for the processing rate and clears all state:
         delay contents, filters, envelopes and the LFO phase start from zero.
+        The LFO rate and the tone return to their start-up settings, so call
+        updateFromParameters() after every prepare.
     */
-    void prepare (double processingRate) noexcept;
+    void prepare (double processingRate) noexcept      { network.prepare (processingRate); }
 
     /** Maps the network's parameters (every one except the input and output
         gains, power and mix, which the block frame handles) to engine state.
     */
-    void updateFromParameters (const EngineParameters& parameters) noexcept;
+    void updateFromParameters (const EngineParameters& parameters) noexcept    { network.updateFromParameters (parameters); }
 
-    /** Runs the network in place over a stereo pair of channels. */
-    void process (float* left, float* right, int numSamples) noexcept;
+    /** Runs the network in place over a stereo pair of channels, with
+        denormals flushed for the duration of the call. Non-finite input
+        samples are taken as silence.
+    */
+    void process (float* left, float* right, int numSamples) noexcept         { network.process (left, right, numSamples); }
 
-    /** Seeds the clock jitter, so that tests can reproduce a run exactly. */
-    void setRandomSeed (std::int64_t seed) noexcept;
+    /** Seeds the clock jitter, the LFO and the chips' quantisation noise, so
+        that tests can reproduce a run exactly.
+    */
+    void setRandomSeed (std::int64_t seed) noexcept    { network.setRandomSeed (seed); }
 
     //==============================================================================
     /** Envelope of the wet output, linear and signed, for the editor's meter. */
-    float getWetLevel() const noexcept             { return wetLevel.load (std::memory_order_relaxed); }
+    float getWetLevel() const noexcept                 { return network.getWetLevel(); }
 
     /** Current delay of the whole echo in milliseconds, as the Delay readout shows it. */
-    float getDelayReadoutMs() const noexcept;
+    float getDelayReadoutMs() const noexcept           { return network.getDelayReadoutMs(); }
 
-    int getTimeSwitchPosition() const noexcept     { return timeSwitchPosition.load (std::memory_order_relaxed); }
-    bool isSynced() const noexcept                 { return synced.load (std::memory_order_relaxed); }
-    int getDelayDivisionIndex() const noexcept     { return delayDivisionIndex.load (std::memory_order_relaxed); }
-    int getRateDivisionIndex() const noexcept      { return rateDivisionIndex.load (std::memory_order_relaxed); }
+    int getTimeSwitchPosition() const noexcept         { return network.getTimeSwitchPosition(); }
+    bool isSynced() const noexcept                     { return network.isSynced(); }
+    int getDelayDivisionIndex() const noexcept         { return network.getDelayDivisionIndex(); }
+    int getRateDivisionIndex() const noexcept          { return network.getRateDivisionIndex(); }
+
+    /** Audio thread only (for tests): the current delay in ms of chip 0..4 of
+        the left or right bank.
+    */
+    float getChipDelayMs (bool rightBank, int chipIndex) const noexcept       { return network.getChipDelayMs (rightBank, chipIndex); }
+
+    /** Audio thread only (for tests): the anti-aliasing cutoff in Hz of a chip. */
+    float getChipCutoffHz (bool rightBank, int chipIndex) const noexcept      { return network.getChipCutoffHz (rightBank, chipIndex); }
+
+    /** Audio thread only (for tests): the LFO frequency in Hz. */
+    float getLfoFrequencyHz() const noexcept           { return network.getLfoFrequencyHz(); }
 
 private:
-    double sampleRate = 44100.0;
-
-    std::atomic<float> wetLevel { 0.0f };
-    std::atomic<float> chipDelayMs[2] { { 0.0f }, { 0.0f } };
-    std::atomic<int> timeSwitchPosition { 0 };
-    std::atomic<bool> synced { false };
-    std::atomic<int> delayDivisionIndex { 10 };
-    std::atomic<int> rateDivisionIndex { 0 };
+    BbdNetwork<BbdChipBank> network;
 };
 
 } // namespace ostrel

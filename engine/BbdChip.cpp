@@ -1,0 +1,89 @@
+#include "engine/BbdChip.h"
+
+#include "engine/CutoffLimit.h"
+
+#include <cstring>
+
+namespace ostrel
+{
+
+static int bufferLengthFor (const ChipModel& model, double rate) noexcept
+{
+    return (int) ((double) model.delayRangeEndMs * 2.0 * rate * 0.001);
+}
+
+BbdChip::BbdChip (const ChipModel& chipModel) noexcept
+    : model (&chipModel)
+{
+    buffer.resize (1, 0.0f);
+}
+
+void BbdChip::reserve (double maximumRate)
+{
+    buffer.resize ((size_t) std::max (1, bufferLengthFor (*model, maximumRate)), 0.0f);
+}
+
+void BbdChip::prepare (double rate) noexcept
+{
+    sampleRate = rate;
+    filterRate = rate;
+
+    for (auto& filter : antiAliasing)
+    {
+        filter.setSampleRate (rate);
+        filter.reset();
+    }
+
+    const auto maxf = maximumCutoffFor (rate);
+    dcBlocker.prepare (rate, std::min (maxf, 10.0));
+    dcBlocker.reset();
+    designAntiAliasing ((float) std::clamp ((double) cutoffParameter, 1.0, maxf));
+
+    bufferLength = std::clamp (bufferLengthFor (*model, rate), 1, (int) buffer.size());
+    std::fill (buffer.begin(), buffer.begin() + bufferLength, 0.0f);
+    writeIndex = 0;
+
+    quantisationLevels = (int) std::pow (2.0, std::nearbyint (model->dynamicRangeDb / 6.02f));
+    cutoffParameter = model->cutoffParameter;
+    stages = model->stages;
+    isRD5106A = std::strcmp (model->name, "RD5106A") == 0;
+    isRD5108A = std::strcmp (model->name, "RD5108A") == 0;
+
+    delaySmoother.setTime (rate, 0.1);
+    lastOutput = 0.0f;
+}
+
+float BbdChip::setDelayKeepingFilters (float delayMs) noexcept
+{
+    const auto b = std::max (0.1f, delayMs);
+    const auto clockHz = 2.0f * (float) stages / (b * 0.001f);
+    clockRatio = clockScale * clockHz;
+
+    delaySmoother.setTarget ((float) ((double) b * sampleRate * 0.001));
+    currentDelay = delayMs;
+
+    float cutoff;
+
+    if (isRD5106A)
+        cutoff = clockHz / 6.0f;
+    else if (isRD5108A)
+        cutoff = clockHz * 0.333333f;
+    else
+        cutoff = clockRatio * cutoffParameter * 0.5f;
+
+    return std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (filterRate));
+}
+
+void BbdChip::designAntiAliasing (float cutoffHz) noexcept
+{
+    for (size_t i = 0; i < antiAliasing.size(); ++i)
+        antiAliasing[i].design (StateVariableFilter::lowPass, (double) cutoffHz, antiAliasingQ[i], 0.0);
+}
+
+void BbdChip::copyAntiAliasingFrom (const BbdChip& other) noexcept
+{
+    for (size_t i = 0; i < antiAliasing.size(); ++i)
+        antiAliasing[i].copyDesignFrom (other.antiAliasing[i]);
+}
+
+} // namespace ostrel

@@ -1,0 +1,179 @@
+#pragma once
+
+#include "engine/ChipModel.h"
+#include "engine/OnePoleFilter.h"
+#include "engine/OnePoleSmoother.h"
+#include "engine/StateVariableFilter.h"
+
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace ostrel
+{
+
+/** One emulated bucket-brigade delay chip: a clocked delay whose anti-aliasing
+    low-pass follows the clock, which blocks DC before its buckets and adds the
+    coarse quantisation and noise floor of the chip's dynamic range.
+
+    reserve() allocates (constructor, message thread or prepareToPlay). Every
+    other call is audio thread only and never allocates.
+*/
+class BbdChip
+{
+public:
+    /** The Q values of the four cascaded anti-aliasing low-passes, which
+        together form an 8th-order Butterworth.
+    */
+    static constexpr std::array<double, 4> antiAliasingQ { 0.50979558, 0.60134489, 0.89997622, 2.5629154 };
+
+    explicit BbdChip (const ChipModel& chipModel = ChipModel::getEngineModel()) noexcept;
+
+    /** Reserves the ring buffer for the highest processing rate the chip will
+        be prepared at; allocates.
+    */
+    void reserve (double maximumRate);
+
+    /** Sizes and zeroes the buckets for the rate and clears every filter; the
+        smoothed delay restarts at 0 samples and glides to its target. A rate
+        above the reserved one gets a buffer of the reserved length.
+    */
+    void prepare (double rate) noexcept;
+
+    /** The delay in ms a clock in kHz gives this chip's stage count. */
+    float getDelayForClock (float clockKHz) const noexcept
+    {
+        return (float) stages / ((isRD5106A ? 0.5f : 2.0f) * clockKHz);
+    }
+
+    /** Sets the delay in ms, clock-following anti-aliasing filters included. */
+    void setDelay (float delayMs) noexcept
+    {
+        designAntiAliasing (setDelayKeepingFilters (delayMs));
+    }
+
+    /** Sets the clock, the delay target and the published delay for a delay in
+        ms, and returns the anti-aliasing cutoff that clock asks for, leaving
+        the filters to the caller (a bank of identical chips designs them once).
+    */
+    float setDelayKeepingFilters (float delayMs) noexcept;
+
+    /** Designs the four anti-aliasing low-passes for a cutoff in Hz. */
+    void designAntiAliasing (float cutoffHz) noexcept;
+
+    /** Takes over another chip's anti-aliasing design, keeping this chip's
+        filter states; equal to designing the same cutoff.
+    */
+    void copyAntiAliasingFrom (const BbdChip& other) noexcept;
+
+    /** Delays one sample. */
+    float process (float input) noexcept
+    {
+        const auto delaySamples = delaySmoother.next();
+
+        auto v = input;
+
+        for (auto& filter : antiAliasing)
+            v = filter.process (v);
+
+        const auto intoBuckets = v - dcBlocker.lowpass (v);
+
+        const auto y = read (delaySamples);
+        lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y);
+
+        buffer[(size_t) writeIndex] = intoBuckets;
+
+        if (++writeIndex == bufferLength)
+            writeIndex = 0;
+
+        return lastOutput;
+    }
+
+    /** Seeds the quantisation noise, so that tests can reproduce a run. */
+    void setRandomSeed (juce::int64 seed) noexcept              { randomGenerator.setSeed (seed); }
+
+    /** The last delay set, in ms, before the 0.1 ms floor. */
+    float getCurrentDelayMs() const noexcept                    { return currentDelay; }
+
+    int getStages() const noexcept                              { return stages; }
+    float getAntiAliasingCutoff() const noexcept                { return (float) antiAliasing[0].getCutoff(); }
+    float getDelaySamples() const noexcept                      { return delaySmoother.getState(); }
+    float getDelayTargetSamples() const noexcept                { return delaySmoother.getTarget(); }
+    int getBufferLength() const noexcept                        { return bufferLength; }
+    int getQuantisationLevels() const noexcept                  { return quantisationLevels; }
+    const OnePoleFilter& getDcBlocker() const noexcept          { return dcBlocker; }
+
+private:
+    static constexpr float quantisedMix = 0.25f;
+
+    /** Reads the buckets d + 1 samples back, linearly interpolated. A delay
+        longer than the buffer wraps around it and reads an aliased position.
+    */
+    float read (float delaySamples) const noexcept
+    {
+        const auto length = (float) bufferLength;
+        auto q = (float) writeIndex - delaySamples;
+
+        if (q < 0.0f)
+        {
+            q += length;
+
+            if (q < 0.0f)
+                q = std::fmod (q, length) + length;
+        }
+
+        const auto k = (int) q;
+        const auto f = q - (float) k;
+        return (1.0f - f) * buffer[(size_t) wrap (k - 1)] + f * buffer[(size_t) wrap (k)];
+    }
+
+    int wrap (int index) const noexcept
+    {
+        if (index < 0)
+            return index + bufferLength;
+
+        if (index >= bufferLength)
+            return index - bufferLength;
+
+        return index;
+    }
+
+    /** The chip's coarse converter: the value plus up to two steps of positive
+        dither, rounded to the chip's levels and clipped at full scale.
+    */
+    float quantise (float y) noexcept
+    {
+        const auto r1 = randomGenerator.nextFloat();
+        const auto r2 = randomGenerator.nextFloat();
+        const auto noise = 2.0f * (r1 + r2) / (float) quantisationLevels;
+        const auto h = (float) (quantisationLevels / 2 - 1);
+        const auto m = std::floor ((double) h + 0.5);
+        const auto z = std::clamp (std::floor ((double) ((y + noise) * h) + 0.5), -m, m);
+        return (float) z / h;
+    }
+
+    const ChipModel* model;
+    double sampleRate = 44100.0;
+    float clockScale = 1.0f / 44100.0f;
+    float clockRatio = 0.0f;
+    float currentDelay = 0.0f;
+    int bufferLength = 1;
+    int writeIndex = 0;
+    std::vector<float> buffer;
+    juce::Random randomGenerator;
+    int quantisationLevels = 4096;
+    OnePoleSmoother delaySmoother;
+    float lastOutput = 0.0f;
+    double filterRate = 44100.0;
+    std::array<StateVariableFilter, 4> antiAliasing;
+    OnePoleFilter dcBlocker;
+    float cutoffParameter = 10000.0f;
+    int stages = 512;
+    bool isRD5106A = false;
+    bool isRD5108A = false;
+};
+
+} // namespace ostrel

@@ -1,0 +1,46 @@
+#include "engine/BbdChipBank.h"
+
+namespace ostrel
+{
+
+void BbdChipBank::reserve (double maximumRate)
+{
+    for (auto& c : chips)
+        c.reserve (maximumRate);
+}
+
+void BbdChipBank::prepare (double rate) noexcept
+{
+    for (auto& c : chips)
+        c.prepare (rate);
+
+    designedCutoff = -1.0f;
+}
+
+void BbdChipBank::setClock (float clockKHz) noexcept
+{
+    auto cutoff = 0.0f;
+
+    for (auto& c : chips)
+        cutoff = c.setDelayKeepingFilters (c.getDelayForClock (clockKHz));
+
+    // The design depends on nothing but the cutoff at a given rate, so one
+    // design serves all five chips, and an unchanged cutoff needs none.
+    if (cutoff != designedCutoff)
+    {
+        chips[0].designAntiAliasing (cutoff);
+
+        for (size_t i = 1; i < chips.size(); ++i)
+            chips[i].copyAntiAliasingFrom (chips[0]);
+
+        designedCutoff = cutoff;
+    }
+}
+
+void BbdChipBank::setRandomSeed (juce::int64 seed) noexcept
+{
+    for (size_t i = 0; i < chips.size(); ++i)
+        chips[i].setRandomSeed (seed + (juce::int64) i);
+}
+
+} // namespace ostrel

@@ -1,0 +1,445 @@
+#pragma once
+
+#include "engine/BbdChipBank.h"
+#include "engine/Compander.h"
+#include "engine/CutoffLimit.h"
+#include "engine/EnvelopeFollower.h"
+#include "engine/OnePoleFilter.h"
+#include "engine/OnePoleSmoother.h"
+#include "engine/ParameterMappings.h"
+#include "engine/QX_EasyComp.h"
+#include "engine/QX_QuadratureOsc.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/TapSwitch.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/EngineParameters.h"
+
+namespace ostrel
+{
+
+/** The whole per-sample wet network, over a chip bank type: the product runs
+    it with BbdChipBank (see BbdEngine, which documents the interface); the
+    engine tests also run it with a bank in the straightforward form, as the
+    reference the product must match bit for bit.
+
+    Threads and allocation as for BbdEngine.
+*/
+template <typename ChipBank>
+class BbdNetwork
+{
+public:
+    /** The rate storage is reserved for at construction: 192 kHz with HQ on. */
+    static constexpr double defaultMaximumRate = 2.0 * 192000.0;
+
+    BbdNetwork()
+    {
+        reserve (defaultMaximumRate);
+        prepare (44100.0);
+    }
+
+    void reserve (double maximumRate)
+    {
+        leftBank.reserve (maximumRate);
+        rightBank.reserve (maximumRate);
+    }
+
+    void prepare (double processingRate) noexcept
+    {
+        sampleRate = processingRate;
+        const auto maxf = maximumCutoffFor (sampleRate);
+
+        leftBank.prepare (sampleRate);
+        rightBank.prepare (sampleRate);
+
+        lfo.prepare (sampleRate);
+        lfo.resetPhase();
+        prepareOnePole (modulationLowpass, std::min (maxf, 2.4));
+
+        for (auto* smoother : { &depthSmoother, &feedbackSmoother, &feedbackTrimSmoother, &directSmoother, &returnSmoother })
+            smoother->setTime (sampleRate, 0.010000001);
+
+        prepareOnePole (inputHighPass, std::min (maxf, 15.9));
+        prepareOnePole (feedbackHighPass, std::min (maxf, 55.65));
+        prepareOnePole (crossFeedHighPass, std::min (maxf, 55.65));
+
+        for (auto& filter : leftTapLowpass)
+            prepareOnePole (filter, std::min (maxf, 10261.0));
+
+        for (auto& filter : rightTapLowpass)
+            prepareOnePole (filter, std::min (maxf, 10261.0));
+
+        prepareSvf (leftInputLowpass, StateVariableFilter::lowPass, 13262.9, 0.7071, 0.0);
+        prepareSvf (crossFeedLowpass, StateVariableFilter::lowPass, 13262.9, 0.7071, 0.0);
+        prepareSvf (leftOutputLowpass, StateVariableFilter::lowPass, 7092.5, 0.7071, 0.0);
+        prepareSvf (rightOutputLowpass, StateVariableFilter::lowPass, 7092.5, 0.7071, 0.0);
+        prepareSvf (leftShelf, StateVariableFilter::lowShelf, 1400.0, 0.16, -5.0);
+        prepareSvf (rightShelf, StateVariableFilter::lowShelf, 1400.0, 0.16, -5.0);
+
+        prepareOnePole (leftTone, std::min (maxf, 723.0));
+        prepareOnePole (rightTone, std::min (maxf, 723.0));
+
+        for (auto* tapSwitch : { &modeSwitch, &leftTapSwitch, &rightTapSwitch, &echoTapSwitch, &wetRoutingSwitch })
+            tapSwitch->prepare (sampleRate);
+
+        leftCompander.prepare (sampleRate);
+        rightCompander.prepare (sampleRate);
+
+        for (auto* ducker : { &leftDucker, &rightDucker })
+        {
+            ducker->setRatio (2.0f);
+            ducker->setKnee (3.0f);
+            ducker->setAttack (6.0f);
+            ducker->setRelease (1500.0f);
+            ducker->prepare (sampleRate);
+        }
+
+        wetFollower.prepare (sampleRate);
+
+        jitterPeriod = (int) std::floor (sampleRate * 400.0 * 0.001);
+        jitterCounter = 0;
+
+        feedbackSignal = 0.0f;
+        crossFeedSignal = 0.0f;
+        leftFinal = 0.0f;
+        rightFinal = 0.0f;
+
+        publishDisplayValues();
+    }
+
+    void updateFromParameters (const EngineParameters& parameters) noexcept
+    {
+        syncOn = parameters.value (SYNC) > 0.5f;
+        delayDivision = (int) (parameters.value (DELTIME) * 16.0f) + 10;
+        rateDivision = (int) (parameters.value (MRATE) * 26.0f);
+        reverbMode = parameters.value (FXMODE) > 0.5f;
+        mixMode = parameters.value (MIXMODE) > 0.5f;
+        clockTrim = ParameterMappings::clockTrim (parameters.realValue (DEXT));
+        position = std::clamp ((int) std::nearbyint (parameters.realValue (TIMESW)), 0, 3);
+        selectTaps();
+
+        directSmoother.setTarget (parameters.value (DLEV));
+        returnSmoother.setTarget (parameters.value (RLEV));
+
+        // A host tempo below 1 bpm (or a broken time signature) would divide
+        // by zero in the sync laws; the last usable one is kept instead.
+        if (parameters.tempo >= 1)
+            tempo = parameters.tempo;
+
+        if (parameters.timeSignatureNumerator >= 1 && parameters.timeSignatureDenominator >= 1)
+        {
+            numerator = parameters.timeSignatureNumerator;
+            denominator = parameters.timeSignatureDenominator;
+        }
+
+        const auto curve = ParameterMappings::delayCurve (parameters.value (DELTIME));
+        freeLeftClock = ParameterMappings::freeLeftClockKHz (curve);
+        freeRightClock = ParameterMappings::freeRightClockKHz (curve, reverbMode, rightClockOffset);
+
+        const auto stages = leftBank.chip (0).getStages();
+        const auto divisionMs = ParameterMappings::syncDelayMs (delayDivision, tempo);
+        syncLeftClock = ParameterMappings::syncLeftClockKHz (divisionMs, stages);
+        syncRightClock = ParameterMappings::syncRightClockKHz (divisionMs, stages);
+
+        lfo.setFrequency (syncOn ? (float) ParameterMappings::syncedLfoRateHz (tempo, numerator, denominator, rateDivision)
+                                 : ParameterMappings::freeLfoRateHz (parameters.value (MRATE)));
+        depthSmoother.setTarget (ParameterMappings::modulationDepthKHz (parameters.value (MDEPTH)));
+
+        feedbackSmoother.setTarget (ParameterMappings::feedbackAmount (parameters.value (FBK)));
+        feedbackTrimSmoother.setTarget (ParameterMappings::feedbackTrim (parameters.value (FGC)));
+
+        const auto toneCutoff = ParameterMappings::toneCutoffHz (parameters.value (TONE), sampleRate);
+        leftTone.prepare (sampleRate, toneCutoff);
+        rightTone.prepare (sampleRate, toneCutoff);
+
+        const auto ducking = parameters.value (DUCK);
+        duckingOn = ducking > 0.001f;
+
+        // The ducked echo recovers over about one echo period.
+        const auto releaseMs = std::max (1.0f, getDelayReadoutMs (leftBank.chip (0).getCurrentDelayMs(),
+                                                                  leftBank.chip (1).getCurrentDelayMs(),
+                                                                  position));
+
+        for (auto* ducker : { &leftDucker, &rightDucker })
+        {
+            ducker->setThreshold (-60.0f * ducking);
+            ducker->setRelease (releaseMs);
+        }
+
+        synced.store (syncOn, std::memory_order_relaxed);
+        delayDivisionIndex.store (delayDivision, std::memory_order_relaxed);
+        rateDivisionIndex.store (rateDivision, std::memory_order_relaxed);
+        timeSwitchPosition.store (position, std::memory_order_relaxed);
+    }
+
+    void process (float* left, float* right, int numSamples) noexcept
+    {
+        juce::ScopedNoDenormals noDenormals;
+
+        const auto feedbackGain = feedbackGainTable[reverbMode ? 1 : 0][(size_t) position];
+
+        for (int i = 0; i < numSamples; ++i)
+            processSample (left[i], right[i], feedbackGain);
+
+        publishDisplayValues();
+    }
+
+    void setRandomSeed (std::int64_t seed) noexcept
+    {
+        random.setSeed (seed);
+        lfo.setRandomSeed (seed + 1);
+        leftBank.setRandomSeed (seed + 100);
+        rightBank.setRandomSeed (seed + 200);
+    }
+
+    float getWetLevel() const noexcept              { return wetLevel.load (std::memory_order_relaxed); }
+    int getTimeSwitchPosition() const noexcept      { return timeSwitchPosition.load (std::memory_order_relaxed); }
+    bool isSynced() const noexcept                  { return synced.load (std::memory_order_relaxed); }
+    int getDelayDivisionIndex() const noexcept      { return delayDivisionIndex.load (std::memory_order_relaxed); }
+    int getRateDivisionIndex() const noexcept       { return rateDivisionIndex.load (std::memory_order_relaxed); }
+
+    float getDelayReadoutMs() const noexcept
+    {
+        return getDelayReadoutMs (chipDelayMs[0].load (std::memory_order_relaxed),
+                                  chipDelayMs[1].load (std::memory_order_relaxed),
+                                  getTimeSwitchPosition());
+    }
+
+    /** Audio thread only: the current delay of one chip in ms. */
+    float getChipDelayMs (bool rightBankChip, int chipIndex) const noexcept
+    {
+        return (rightBankChip ? rightBank : leftBank).chip (chipIndex).getCurrentDelayMs();
+    }
+
+    /** Audio thread only: the anti-aliasing cutoff of one chip in Hz. */
+    float getChipCutoffHz (bool rightBankChip, int chipIndex) const noexcept
+    {
+        return (rightBankChip ? rightBank : leftBank).chip (chipIndex).getAntiAliasingCutoff();
+    }
+
+    /** Audio thread only: the LFO's current frequency in Hz. */
+    float getLfoFrequencyHz() const noexcept        { return lfo.getFrequency(); }
+
+private:
+    static float getDelayReadoutMs (float chip1Ms, float chip2Ms, int switchPosition) noexcept
+    {
+        static constexpr std::array<float, 4> chipCountFactor { 2.0f, 4.0f, 5.0f, 10.0f };
+        return 0.5f * (chip1Ms + chip2Ms) * chipCountFactor[(size_t) std::clamp (switchPosition, 0, 3)];
+    }
+
+    void prepareOnePole (OnePoleFilter& filter, double cutoff) noexcept
+    {
+        filter.prepare (sampleRate, cutoff);
+        filter.reset();
+    }
+
+    void prepareSvf (StateVariableFilter& filter, int type, double cutoff, double q, double gainDb) noexcept
+    {
+        filter.setSampleRate (sampleRate);
+        filter.reset();
+        filter.design (type, cutoff, q, gainDb);
+    }
+
+    void publishDisplayValues() noexcept
+    {
+        wetLevel.store (wetFollower.getValue(), std::memory_order_relaxed);
+        chipDelayMs[0].store (leftBank.chip (0).getCurrentDelayMs(), std::memory_order_relaxed);
+        chipDelayMs[1].store (leftBank.chip (1).getCurrentDelayMs(), std::memory_order_relaxed);
+    }
+
+    void selectTaps() noexcept
+    {
+        const auto echo = ! reverbMode;
+        const auto p = position;
+        modeSwitch.setTargets (echo, reverbMode, reverbMode, echo);
+        leftTapSwitch.setTargets (p == 3, p == 0, p == 1, p == 2);
+        rightTapSwitch.setTargets (p == 3, p == 2, p == 1, p == 0);
+        echoTapSwitch.setTargets (p == 3, p == 1, p == 2, p == 0);
+        wetRoutingSwitch.setTargets (reverbMode, echo, echo, reverbMode);
+    }
+
+    void setBankClocks (float leftKHz, float rightKHz) noexcept
+    {
+        leftBank.setClock (leftKHz);
+        rightBank.setClock (rightKHz);
+    }
+
+    /** The LFO sweeps the clocks upwards only; every 400 ms one sample's clocks
+        get a small random kick, which the chips' delay smoothing turns into a
+        slow wander of the delay.
+    */
+    void updateClocks() noexcept
+    {
+        lfo.tick (QX_QuadratureOsc::triangle);
+        const auto unipolar = (float) ((lfo.getOutputValue() + 1.0) * 0.5);
+        const auto smoothed = modulationLowpass.lowpass (unipolar);
+        const auto modulation = depthSmoother.next() * smoothed;
+
+        const auto baseLeft = syncOn ? syncLeftClock : freeLeftClock;
+        const auto baseRight = syncOn ? syncRightClock : freeRightClock;
+        const auto sweep = syncOn ? 0.1f * modulation : modulation;
+
+        auto leftClock = (baseLeft + sweep) * clockTrim;
+        auto rightClock = (baseRight + sweep) * clockTrim;
+        setBankClocks (leftClock, rightClock);
+
+        if (jitterCounter == jitterPeriod)
+        {
+            const auto r1 = random.nextFloat();
+            const auto r2 = random.nextFloat();
+            leftClock += (2.0f * r1 - 1.0f) * baseLeft * 0.00303f;
+            rightClock += (2.0f * r2 - 1.0f) * baseRight * 0.00153f;
+            setBankClocks (leftClock, rightClock);
+            jitterCounter = 0;
+        }
+    }
+
+    void processSample (float& left, float& right, float feedbackTableGain) noexcept
+    {
+        updateClocks();
+
+        const auto feedbackLevel = feedbackSmoother.next();
+        const auto directLevel = directSmoother.next();
+
+        // The wet routing uses the finals of the previous sample: in Echo mode
+        // the left output is one sample behind the right.
+        wetRoutingSwitch.advance();
+        const auto previousRightReturn = wetRoutingSwitch.gain (0) * rightFinal;
+        const auto previousLeftToWet = wetRoutingSwitch.gain (2) * leftFinal;
+        const auto previousRightToWet = wetRoutingSwitch.gain (3) * rightFinal;
+        const auto feedbackGain = feedbackLevel * feedbackTableGain;
+
+        // A corrupt host sample is taken as silence so it cannot poison the network.
+        auto mono = (left + right) * 0.43f;
+
+        if (! std::isfinite (mono))
+            mono = 0.0f;
+
+        const auto input = inputHighPass.highpass (mono);
+        const auto direct = mixMode ? input : input * directLevel;
+
+        const auto feedbackTrimLevel = feedbackTrimSmoother.next();
+        const auto saturated = feedbackHighPass.highpass (2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct)));
+        const auto chainInput = leftInputLowpass.process (leftCompander.compress (saturated));
+
+        const auto a = 0.95f * leftTapLowpass[0].lowpass (leftBank.chip (0).process (chainInput));
+        const auto b = 0.95f * leftTapLowpass[1].lowpass (leftBank.chip (1).process (a));
+        const auto r3 = leftBank.chip (2).process (b);
+        const auto c = 0.95f * leftTapLowpass[2].lowpass (leftBank.chip (3).process (r3));
+        const auto r5 = leftBank.chip (4).process (c);
+        const auto d = 0.95f * leftTapLowpass[3].lowpass (r5);
+
+        const auto leftTap = leftTapSwitch.process (d, a, b, c);
+
+        // Echo mode continues the left bank into the right one; Reverb mode
+        // feeds the right bank with the cross-feed instead.
+        modeSwitch.advance();
+        const auto rightBankInput = modeSwitch.gain (3) * r5 + modeSwitch.gain (2) * crossFeedSignal;
+
+        const auto a2 = 0.95f * rightTapLowpass[0].lowpass (rightBank.chip (0).process (rightBankInput));
+        const auto b2 = 0.95f * rightTapLowpass[1].lowpass (rightBank.chip (1).process (a2));
+        const auto r3b = rightBank.chip (2).process (b2);
+        const auto c2 = 0.95f * rightTapLowpass[2].lowpass (rightBank.chip (3).process (r3b));
+        const auto r5b = rightBank.chip (4).process (c2);
+        const auto d2 = 0.95f * rightTapLowpass[3].lowpass (r5b);
+        const auto d2Echo = 0.95f * rightTapLowpass[4].lowpass (r5b);
+
+        const auto echoTap = echoTapSwitch.process (d2Echo, c, d, b);
+        const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
+
+        leftFinal = leftOutputLowpass.process (leftCompander.expand (modeOutput));
+
+        // Reverb mode: the right bank hears the inverted sum of both branches.
+        const auto crossFeedInput = -(leftFinal + feedbackGain * previousRightReturn);
+        crossFeedSignal = crossFeedLowpass.process (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
+
+        const auto rightTap = rightTapSwitch.process (d2, c2, b2, a2);
+        rightFinal = rightOutputLowpass.process (rightCompander.expand (rightTap));
+
+        feedbackSignal = feedbackGain * leftFinal - feedbackGain * previousRightReturn;
+
+        const auto returnLevel = returnSmoother.next();
+
+        auto wetLeft = 2.67f * leftShelf.process (leftTone.lowpass (previousLeftToWet + previousRightToWet));
+        auto wetRight = 2.67f * rightShelf.process (rightTone.lowpass (leftFinal));
+
+        if (duckingOn)
+        {
+            wetLeft = leftDucker.processSidechained (direct, wetLeft);
+            wetRight = rightDucker.processSidechained (direct, wetRight);
+        }
+
+        wetFollower.process ((wetRight + wetLeft) * 2.0f * returnLevel);
+
+        ++jitterCounter;
+
+        const auto directGain = mixMode ? directLevel : 1.0f;
+        left = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
+        right = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
+    }
+
+    //==============================================================================
+    static constexpr float feedbackGainTable[2][4] { { 1.1f, 1.2f, 1.35f, 1.89f },      // Echo
+                                                     { 0.56f, 0.63f, 0.67f, 0.82f } };  // Reverb
+
+    double sampleRate = 44100.0;
+
+    ChipBank leftBank, rightBank;
+
+    float freeLeftClock = 19.41f, freeRightClock = 0.94f * 19.41f;
+    float syncLeftClock = 6.144f, syncRightClock = 6.144f / 0.666f;
+    float clockTrim = 1.0f;
+    float rightClockOffset = 0.0f;
+    int jitterPeriod = 17640;
+    int jitterCounter = 0;
+    juce::Random random;
+
+    QX_QuadratureOsc lfo;
+    OnePoleFilter modulationLowpass;
+    OnePoleSmoother depthSmoother;
+
+    OnePoleSmoother feedbackSmoother, feedbackTrimSmoother, directSmoother, returnSmoother;
+    OnePoleFilter inputHighPass, feedbackHighPass, crossFeedHighPass;
+    std::array<OnePoleFilter, 4> leftTapLowpass;
+    std::array<OnePoleFilter, 5> rightTapLowpass;
+    StateVariableFilter leftInputLowpass, crossFeedLowpass;
+    StateVariableFilter leftOutputLowpass, rightOutputLowpass;
+    OnePoleFilter leftTone, rightTone;
+    StateVariableFilter leftShelf, rightShelf;
+    TapSwitch modeSwitch, leftTapSwitch, rightTapSwitch, echoTapSwitch, wetRoutingSwitch;
+    Compander leftCompander, rightCompander;
+    QX_EasyComp leftDucker, rightDucker;
+    EnvelopeFollower wetFollower;
+
+    float feedbackSignal = 0.0f;
+    float crossFeedSignal = 0.0f;
+    float leftFinal = 0.0f, rightFinal = 0.0f;
+
+    bool syncOn = false;
+    bool reverbMode = false;
+    bool mixMode = false;
+    bool duckingOn = false;
+    int position = 0;
+    int delayDivision = 10;
+    int rateDivision = 0;
+    int tempo = 120;
+    int numerator = 4;
+    int denominator = 4;
+
+    std::atomic<float> wetLevel { 0.0f };
+    std::atomic<float> chipDelayMs[2] { { 0.0f }, { 0.0f } };
+    std::atomic<int> timeSwitchPosition { 0 };
+    std::atomic<bool> synced { false };
+    std::atomic<int> delayDivisionIndex { 10 };
+    std::atomic<int> rateDivisionIndex { 0 };
+};
+
+} // namespace ostrel

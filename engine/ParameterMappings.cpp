@@ -1,0 +1,97 @@
+#include "engine/ParameterMappings.h"
+
+#include "engine/CutoffLimit.h"
+#include "engine/SyncDivisions.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ostrel
+{
+
+namespace
+{
+    constexpr std::array<float, 11> timeCurve { 0.0f, 0.08f, 0.1f, 0.12f, 0.13f, 0.14f, 0.16f, 0.22f, 0.28f, 0.5f, 1.0f };
+}
+
+float ParameterMappings::delayCurve (float delayTime) noexcept
+{
+    const auto x = 10.0f * std::clamp (delayTime, 0.0f, 1.0f);
+    const auto i = (int) x;
+    const auto f = x - (float) i;
+    return (1.0f - f) * timeCurve[(size_t) i] + f * timeCurve[(size_t) std::min (i, 9) + 1];
+}
+
+float ParameterMappings::freeLeftClockKHz (float curve) noexcept
+{
+    const juce::NormalisableRange<float> leftClockRange (19.41f, 49.37f);
+    return leftClockRange.convertFrom0to1 (curve);
+}
+
+float ParameterMappings::freeRightClockKHz (float curve, bool reverbMode, float rightClockOffset) noexcept
+{
+    if (! reverbMode)
+        return 0.94f * freeLeftClockKHz (curve);
+
+    const juce::NormalisableRange<float> rightClockRange (30.77f, 78.44f);
+    return rightClockRange.convertFrom0to1 (curve) + rightClockOffset;
+}
+
+double ParameterMappings::syncDelayMs (int divisionIndex, int tempo) noexcept
+{
+    return SyncDivisions::getBeats (divisionIndex) * 60.0 / (double) tempo * 1000.0;
+}
+
+float ParameterMappings::syncLeftClockKHz (double divisionMs, int stages) noexcept
+{
+    return (float) (2.0 * stages / std::max (0.01, divisionMs));
+}
+
+float ParameterMappings::syncRightClockKHz (double divisionMs, int stages) noexcept
+{
+    return (float) (2.0 * stages / std::max (0.01, 0.666 * divisionMs));
+}
+
+float ParameterMappings::freeLfoRateHz (float modRate) noexcept
+{
+    const juce::NormalisableRange<float> freeRateRange (0.089f, 9.64f);
+    return freeRateRange.convertFrom0to1 ((std::pow (132.25f, modRate) - 1.0f) / 131.25f);
+}
+
+double ParameterMappings::syncedLfoRateHz (int tempo, int numerator, int denominator, int divisionIndex) noexcept
+{
+    return ((double) tempo / 60.0) * ((double) numerator / (double) denominator) / SyncDivisions::getBeats (divisionIndex);
+}
+
+float ParameterMappings::modulationDepthKHz (float modDepth) noexcept
+{
+    return modDepth * 3.56f;
+}
+
+float ParameterMappings::feedbackAmount (float regen) noexcept
+{
+    return 1.0666667f * (1.0f - std::pow (2.0f, -4.0f * regen));
+}
+
+float ParameterMappings::feedbackTrim (float trim) noexcept
+{
+    return 1.5f * std::pow (trim, 1.5849625f) + 0.5f;
+}
+
+float ParameterMappings::clockTrim (float clockTrimmer) noexcept
+{
+    return 1.0f / std::max (clockTrimmer, 0.1f);
+}
+
+double ParameterMappings::toneCutoffHz (float tone, double sampleRate) noexcept
+{
+    const auto x = (std::pow (9.0f, 1.0f - tone) - 1.0f) / 8.0f;
+    const auto capacitance = (float) ((double) x * 1e-8 + 1e-12);
+    const auto cutoff = 1.0 / (2.0 * 3.14159265358979323846 * 22000.0 * (double) capacitance);
+    return cutoff < 1.0 ? 1.0 : std::min (cutoff, maximumCutoffFor (sampleRate));
+}
+
+} // namespace ostrel

@@ -1,0 +1,63 @@
+#pragma once
+
+namespace ostrel
+{
+
+/** How the engine turns parameter values into DSP settings: the delay-time
+    curve and clocks, the modulation rate, the tone cutoff and the feedback
+    laws. Pure functions; safe on any thread.
+*/
+namespace ParameterMappings
+{
+    /** The delay-time curve 0..1 for the normalised DELTIME value; a higher
+        value gives a faster clock and so a shorter delay.
+    */
+    float delayCurve (float delayTime) noexcept;
+
+    /** The free-running left-bank clock in kHz for a curve value. */
+    float freeLeftClockKHz (float curve) noexcept;
+
+    /** The free-running right-bank clock in kHz: in Reverb mode its own, faster
+        range, in Echo mode 0.94 of the left clock so the banks drift apart.
+    */
+    float freeRightClockKHz (float curve, bool reverbMode, float rightClockOffset) noexcept;
+
+    /** The length in ms of a sync division at an integer tempo. */
+    double syncDelayMs (int divisionIndex, int tempo) noexcept;
+
+    /** The synced left and right clocks in kHz for a chip of the given stage
+        count: four left chips in series delay one division, the right chips
+        0.666 of that.
+    */
+    float syncLeftClockKHz (double divisionMs, int stages) noexcept;
+    float syncRightClockKHz (double divisionMs, int stages) noexcept;
+
+    /** The free LFO rate in Hz for the normalised MRATE value: 0.089 Hz to
+        9.64 Hz on an exponential law.
+    */
+    float freeLfoRateHz (float modRate) noexcept;
+
+    /** The synced LFO rate in Hz: one division per cycle, scaled by the time
+        signature.
+    */
+    double syncedLfoRateHz (int tempo, int numerator, int denominator, int divisionIndex) noexcept;
+
+    /** The modulation depth in kHz of chip clock for the normalised MDEPTH value. */
+    float modulationDepthKHz (float modDepth) noexcept;
+
+    /** The feedback amount for the normalised FBK value: 0 at 0, 1.0 at 1. */
+    float feedbackAmount (float regen) noexcept;
+
+    /** The feedback trim for the normalised FGC value: 0.5 at 0 to 2.0 at 1. */
+    float feedbackTrim (float trim) noexcept;
+
+    /** The clock trim factor for the real DEXT value (0.1 and below count as 0.1). */
+    float clockTrim (float clockTrimmer) noexcept;
+
+    /** The tone low-pass cutoff in Hz for the normalised TONE value at a rate:
+        an RC corner of 22 kOhm and a 10 nF potentiometer-scaled capacitor.
+    */
+    double toneCutoffHz (float tone, double sampleRate) noexcept;
+}
+
+} // namespace ostrel

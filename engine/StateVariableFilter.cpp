@@ -1,0 +1,66 @@
+#include "engine/StateVariableFilter.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ostrel
+{
+
+void StateVariableFilter::design (int newType, double cutoffHz, double q, double gainDb) noexcept
+{
+    const auto limit = sampleRate < 44100.0 ? maximumCutoff : 19000.0;
+    cutoff = std::clamp (cutoffHz, 1.0, limit);
+    Q = q;
+    gain = gainDb;
+
+    const auto A = std::pow (10.0, gainDb / 40.0);
+    const auto g = std::tan (3.14159265358979323846 * cutoff / sampleRate);
+    const auto k = 1.0 / Q;
+
+    auto setCoefficients = [this] (double G, double K, double newM0, double newM1, double newM2)
+    {
+        a1 = 1.0 / (1.0 + G * (G + K));
+        a2 = G * a1;
+        a3 = G * a2;
+        m0 = newM0;
+        m1 = newM1;
+        m2 = newM2;
+    };
+
+    switch (newType)
+    {
+        case lowPass:               setCoefficients (g, k, 0.0, 0.0, 1.0); break;
+        case highPass:              setCoefficients (g, k, 1.0, -k, -1.0); break;
+        case bandPass:              setCoefficients (g, k, 0.0, 1.0, 0.0); break;
+        case notch:                 setCoefficients (g, k, 1.0, -k, 0.0); break;
+        case peak:                  { const auto K = 1.0 / (Q * A); setCoefficients (g, K, 1.0, -K, -2.0); break; }
+        case allPass:               setCoefficients (g, k, 1.0, -2.0 * k, 0.0); break;
+        case bell:                  { const auto K = 1.0 / (Q * A); setCoefficients (g, K, 1.0, K * (A * A - 1.0), 0.0); break; }
+        case lowShelf:              setCoefficients (g / std::sqrt (A), k, 1.0, k * (A - 1.0), A * A - 1.0); break;
+        case highShelf:             setCoefficients (g * std::sqrt (A), k, A * A, k * (1.0 - A) * A, 1.0 - A * A); break;
+        case lowPassFixedDamping:   setCoefficients (g, 2.0, 0.0, 0.0, 1.0); break;
+        case highPassFixedDamping:  setCoefficients (g, 2.0, 1.0, -2.0, -1.0); break;
+        case highPassScaled:        setCoefficients (g * std::sqrt (A), k, 1.0, -k, -1.0); break;
+        default:                    return;
+    }
+
+    type = newType;
+}
+
+void StateVariableFilter::copyDesignFrom (const StateVariableFilter& other) noexcept
+{
+    type = other.type;
+    sampleRate = other.sampleRate;
+    a1 = other.a1;
+    a2 = other.a2;
+    a3 = other.a3;
+    m0 = other.m0;
+    m1 = other.m1;
+    m2 = other.m2;
+    cutoff = other.cutoff;
+    Q = other.Q;
+    gain = other.gain;
+    maximumCutoff = other.maximumCutoff;
+}
+
+} // namespace ostrel

@@ -1,0 +1,104 @@
+#pragma once
+
+namespace ostrel
+{
+
+/** A trapezoidal state-variable filter with twelve response types, computed in
+    double precision.
+
+    design() calls one tangent; process() is a few multiply-adds. Plain value
+    type; audio thread only, never allocates.
+*/
+class StateVariableFilter
+{
+public:
+    enum Type : int
+    {
+        lowPass = 0,
+        highPass,
+        bandPass,
+        notch,
+        peak,
+        allPass,
+        bell,
+        lowShelf,
+        highShelf,
+        lowPassFixedDamping,
+        highPassFixedDamping,
+        highPassScaled
+    };
+
+    /** Sets the rate; the owner's ceiling for cutoffs below 44.1 kHz becomes
+        0.43 of it. Keeps the current design's coefficients until the next design().
+    */
+    void setSampleRate (double newSampleRate) noexcept
+    {
+        sampleRate = newSampleRate;
+        maximumCutoff = 0.43 * newSampleRate;
+    }
+
+    /** Computes the coefficients for a response type, cutoff in Hz, Q and gain
+        in dB (shelves, bell and peak). The cutoff is clamped into [1 Hz, ceiling].
+        An unknown type leaves the coefficients as they were.
+    */
+    void design (int newType, double cutoffHz, double q, double gainDb) noexcept;
+
+    /** Takes over another filter's design (type, rate and coefficients) but
+        keeps this filter's own state; the result equals designing it alike.
+    */
+    void copyDesignFrom (const StateVariableFilter& other) noexcept;
+
+    /** Clears the integrators and the last band and low outputs. */
+    void reset() noexcept
+    {
+        ic1 = ic2 = band = low = 0.0;
+    }
+
+    /** Filters one sample. */
+    float process (float x) noexcept
+    {
+        const auto t = (double) x - ic2;
+        band = a1 * ic1 + a2 * t;
+        low = ic2 + a2 * ic1 + a3 * t;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+
+        // Adding and removing 0.1 drops values too small to survive it, which
+        // keeps denormals out of the states whatever the CPU's flush mode.
+        band = flushTiny (band);
+        low = flushTiny (low);
+        ic1 = flushTiny (ic1);
+        ic2 = flushTiny (ic2);
+
+        return (float) (m0 * (double) x + m1 * band + m2 * low);
+    }
+
+    int getType() const noexcept            { return type; }
+    double getCutoff() const noexcept       { return cutoff; }
+    double getA1() const noexcept           { return a1; }
+    double getA2() const noexcept           { return a2; }
+    double getA3() const noexcept           { return a3; }
+    double getM0() const noexcept           { return m0; }
+    double getM1() const noexcept           { return m1; }
+    double getM2() const noexcept           { return m2; }
+
+private:
+    static double flushTiny (double v) noexcept
+    {
+        constexpr double offset = 0.10000000149011612;
+        return (v + offset) - offset;
+    }
+
+    int type = lowPass;
+    double sampleRate = 44100.0;
+    double ic1 = 0.0, ic2 = 0.0;
+    double a1 = 0.0, a2 = 0.0, a3 = 0.0;
+    double m0 = 0.0, m1 = 0.0, m2 = 0.0;
+    double band = 0.0, low = 0.0;
+    double cutoff = 1000.0;
+    double Q = 0.7071;
+    double gain = 0.0;
+    double maximumCutoff = 0.43 * 44100.0;
+};
+
+} // namespace ostrel
