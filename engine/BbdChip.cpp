@@ -44,6 +44,9 @@ void BbdChip::prepare (double rate) noexcept
     writeIndex = 0;
 
     quantisationLevels = (int) std::pow (2.0, std::nearbyint (model->dynamicRangeDb / 6.02f));
+    inverseLevels = 1.0f / (float) quantisationLevels;
+    levelStep = (float) (quantisationLevels / 2 - 1);
+    maximumLevel = std::floor ((double) levelStep + 0.5);
     cutoffParameter = model->cutoffParameter;
     stages = model->stages;
     isRD5106A = std::strcmp (model->name, "RD5106A") == 0;
@@ -76,8 +79,12 @@ float BbdChip::setDelayKeepingFilters (float delayMs) noexcept
 
 void BbdChip::designAntiAliasing (float cutoffHz) noexcept
 {
+    // The four sections share their cutoff, so they share its prewarp too.
+    const auto limited = antiAliasing[0].limitCutoff ((double) cutoffHz);
+    const auto g = antiAliasing[0].prewarp (limited);
+
     for (size_t i = 0; i < antiAliasing.size(); ++i)
-        antiAliasing[i].design (StateVariableFilter::lowPass, (double) cutoffHz, antiAliasingQ[i], 0.0);
+        antiAliasing[i].designPrewarped (StateVariableFilter::lowPass, limited, g, antiAliasingQ[i], 0.0);
 }
 
 void BbdChip::copyAntiAliasingFrom (const BbdChip& other) noexcept

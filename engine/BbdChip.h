@@ -61,6 +61,16 @@ public:
     */
     float setDelayKeepingFilters (float delayMs) noexcept;
 
+    /** Takes over another chip's clock, delay target and published delay;
+        equal to setDelayKeepingFilters() with the same delay on a chip alike.
+    */
+    void copyClockFrom (const BbdChip& other) noexcept
+    {
+        clockRatio = other.clockRatio;
+        currentDelay = other.currentDelay;
+        delaySmoother.setTarget (other.delaySmoother.getTarget());
+    }
+
     /** Designs the four anti-aliasing low-passes for a cutoff in Hz. */
     void designAntiAliasing (float cutoffHz) noexcept;
 
@@ -69,27 +79,39 @@ public:
     */
     void copyAntiAliasingFrom (const BbdChip& other) noexcept;
 
-    /** Delays one sample. */
+    /** Delays one sample: readOutput() then writeInput(). */
     float process (float input) noexcept
     {
-        const auto delaySamples = delaySmoother.next();
+        const auto output = readOutput();
+        writeInput (input);
+        return output;
+    }
 
+    /** The first half of a sample: advances the delay glide and returns the
+        quantised bucket output. It does not depend on this sample's input, so
+        an owner may read every chip before feeding any of them.
+    */
+    float readOutput() noexcept
+    {
+        const auto y = read (delaySmoother.next());
+        lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y);
+        return lastOutput;
+    }
+
+    /** The second half of a sample: band-limits the input, removes its DC and
+        stores it in the buckets.
+    */
+    void writeInput (float input) noexcept
+    {
         auto v = input;
 
         for (auto& filter : antiAliasing)
-            v = filter.process (v);
+            v = filter.processLowPass (v);
 
-        const auto intoBuckets = v - dcBlocker.lowpass (v);
-
-        const auto y = read (delaySamples);
-        lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y);
-
-        buffer[(size_t) writeIndex] = intoBuckets;
+        buffer[(size_t) writeIndex] = v - dcBlocker.lowpass (v);
 
         if (++writeIndex == bufferLength)
             writeIndex = 0;
-
-        return lastOutput;
     }
 
     /** Seeds the quantisation noise, so that tests can reproduce a run. */
@@ -97,6 +119,11 @@ public:
 
     /** The last delay set, in ms, before the 0.1 ms floor. */
     float getCurrentDelayMs() const noexcept                    { return currentDelay; }
+
+    /** One of the four anti-aliasing sections, for inspection and for the
+        straightforward reference form in the tests.
+    */
+    StateVariableFilter& getAntiAliasingFilter (int section) noexcept  { return antiAliasing[(size_t) section]; }
 
     int getStages() const noexcept                              { return stages; }
     float getAntiAliasingCutoff() const noexcept                { return (float) antiAliasing[0].getCutoff(); }
@@ -142,17 +169,32 @@ private:
     }
 
     /** The chip's coarse converter: the value plus up to two steps of positive
-        dither, rounded to the chip's levels and clipped at full scale.
+        dither, rounded to the nearest level (halves up) and clipped at full scale.
     */
     float quantise (float y) noexcept
     {
         const auto r1 = randomGenerator.nextFloat();
         const auto r2 = randomGenerator.nextFloat();
-        const auto noise = 2.0f * (r1 + r2) / (float) quantisationLevels;
-        const auto h = (float) (quantisationLevels / 2 - 1);
-        const auto m = std::floor ((double) h + 0.5);
-        const auto z = std::clamp (std::floor ((double) ((y + noise) * h) + 0.5), -m, m);
-        return (float) z / h;
+
+        // The level count is a power of two, so this product is the exact quotient.
+        const auto noise = 2.0f * (r1 + r2) * inverseLevels;
+        const auto w = (double) ((y + noise) * levelStep) + 0.5;
+
+        // Clipping before rounding gives the same level as rounding first, and
+        // keeps the rounding in the range of an int.
+        double z;
+
+        if (! (w >= 1.0 - maximumLevel))
+            z = -maximumLevel;
+        else if (w >= maximumLevel)
+            z = maximumLevel;
+        else
+        {
+            const auto truncated = (double) (int) w;
+            z = truncated > w ? truncated - 1.0 : truncated;
+        }
+
+        return (float) z / levelStep;
     }
 
     const ChipModel* model;
@@ -165,6 +207,9 @@ private:
     std::vector<float> buffer;
     juce::Random randomGenerator;
     int quantisationLevels = 4096;
+    float inverseLevels = 1.0f / 4096.0f;
+    float levelStep = 2047.0f;
+    double maximumLevel = 2047.0;
     OnePoleSmoother delaySmoother;
     float lastOutput = 0.0f;
     double filterRate = 44100.0;

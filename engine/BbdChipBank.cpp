@@ -19,10 +19,11 @@ void BbdChipBank::prepare (double rate) noexcept
 
 void BbdChipBank::setClock (float clockKHz) noexcept
 {
-    auto cutoff = 0.0f;
+    // The five chips are alike, so the first one's clock serves them all.
+    const auto cutoff = chips[0].setDelayKeepingFilters (chips[0].getDelayForClock (clockKHz));
 
-    for (auto& c : chips)
-        cutoff = c.setDelayKeepingFilters (c.getDelayForClock (clockKHz));
+    for (size_t i = 1; i < chips.size(); ++i)
+        chips[i].copyClockFrom (chips[0]);
 
     // The design depends on nothing but the cutoff at a given rate, so one
     // design serves all five chips, and an unchanged cutoff needs none.

@@ -29,6 +29,18 @@ public:
     /** Clocks every chip of the bank at the given frequency in kHz. */
     void setClock (float clockKHz) noexcept;
 
+    /** Feeds one sample into each chip, chip 0 first; the chips' outputs for
+        this sample must have been read already.
+    */
+    void writeInputs (float in0, float in1, float in2, float in3, float in4) noexcept
+    {
+        chips[0].writeInput (in0);
+        chips[1].writeInput (in1);
+        chips[2].writeInput (in2);
+        chips[3].writeInput (in3);
+        chips[4].writeInput (in4);
+    }
+
     /** Seeds the chips' quantisation noise: chip i gets seed + i. */
     void setRandomSeed (juce::int64 seed) noexcept;
 

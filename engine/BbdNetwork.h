@@ -330,11 +330,17 @@ private:
         const auto saturated = feedbackHighPass.highpass (2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct)));
         const auto chainInput = leftInputLowpass.process (leftCompander.compress (saturated));
 
-        const auto a = 0.95f * leftTapLowpass[0].lowpass (leftBank.chip (0).process (chainInput));
-        const auto b = 0.95f * leftTapLowpass[1].lowpass (leftBank.chip (1).process (a));
-        const auto r3 = leftBank.chip (2).process (b);
-        const auto c = 0.95f * leftTapLowpass[2].lowpass (leftBank.chip (3).process (r3));
-        const auto r5 = leftBank.chip (4).process (c);
+        // Every chip's output comes from its buckets, not from this sample's
+        // input, so both banks are read before any chip is fed.
+        const auto l1 = leftBank.chip (0).readOutput();
+        const auto l2 = leftBank.chip (1).readOutput();
+        const auto r3 = leftBank.chip (2).readOutput();
+        const auto l4 = leftBank.chip (3).readOutput();
+        const auto r5 = leftBank.chip (4).readOutput();
+
+        const auto a = 0.95f * leftTapLowpass[0].lowpass (l1);
+        const auto b = 0.95f * leftTapLowpass[1].lowpass (l2);
+        const auto c = 0.95f * leftTapLowpass[2].lowpass (l4);
         const auto d = 0.95f * leftTapLowpass[3].lowpass (r5);
 
         const auto leftTap = leftTapSwitch.process (d, a, b, c);
@@ -344,13 +350,20 @@ private:
         modeSwitch.advance();
         const auto rightBankInput = modeSwitch.gain (3) * r5 + modeSwitch.gain (2) * crossFeedSignal;
 
-        const auto a2 = 0.95f * rightTapLowpass[0].lowpass (rightBank.chip (0).process (rightBankInput));
-        const auto b2 = 0.95f * rightTapLowpass[1].lowpass (rightBank.chip (1).process (a2));
-        const auto r3b = rightBank.chip (2).process (b2);
-        const auto c2 = 0.95f * rightTapLowpass[2].lowpass (rightBank.chip (3).process (r3b));
-        const auto r5b = rightBank.chip (4).process (c2);
+        const auto m1 = rightBank.chip (0).readOutput();
+        const auto m2 = rightBank.chip (1).readOutput();
+        const auto r3b = rightBank.chip (2).readOutput();
+        const auto m4 = rightBank.chip (3).readOutput();
+        const auto r5b = rightBank.chip (4).readOutput();
+
+        const auto a2 = 0.95f * rightTapLowpass[0].lowpass (m1);
+        const auto b2 = 0.95f * rightTapLowpass[1].lowpass (m2);
+        const auto c2 = 0.95f * rightTapLowpass[2].lowpass (m4);
         const auto d2 = 0.95f * rightTapLowpass[3].lowpass (r5b);
         const auto d2Echo = 0.95f * rightTapLowpass[4].lowpass (r5b);
+
+        leftBank.writeInputs (chainInput, a, b, r3, c);
+        rightBank.writeInputs (rightBankInput, a2, b2, r3b, c2);
 
         const auto echoTap = echoTapSwitch.process (d2Echo, c, d, b);
         const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;

@@ -41,7 +41,22 @@ public:
         in dB (shelves, bell and peak). The cutoff is clamped into [1 Hz, ceiling].
         An unknown type leaves the coefficients as they were.
     */
-    void design (int newType, double cutoffHz, double q, double gainDb) noexcept;
+    void design (int newType, double cutoffHz, double q, double gainDb) noexcept
+    {
+        const auto limited = limitCutoff (cutoffHz);
+        designPrewarped (newType, limited, prewarp (limited), q, gainDb);
+    }
+
+    /** The cutoff a design uses: the requested one clamped into [1 Hz, ceiling]. */
+    double limitCutoff (double cutoffHz) const noexcept;
+
+    /** tan (pi * cutoff / rate) for a limited cutoff: the one costly step of a
+        design, which filters designed at the same cutoff and rate can share.
+    */
+    double prewarp (double limitedCutoff) const noexcept;
+
+    /** design() with the cutoff already limited and its prewarp computed. */
+    void designPrewarped (int newType, double limitedCutoff, double g, double q, double gainDb) noexcept;
 
     /** Takes over another filter's design (type, rate and coefficients) but
         keeps this filter's own state; the result equals designing it alike.
@@ -71,6 +86,23 @@ public:
         ic2 = flushTiny (ic2);
 
         return (float) (m0 * (double) x + m1 * band + m2 * low);
+    }
+
+    /** Filters one sample through a filter designed as lowPass, with exactly
+        process()'s result for finite input: the terms a low-pass weights by
+        zero can only add a signed zero, and the flushed low output is never
+        -0, so they are left out. The chips' anti-aliasing filters run 40 of
+        these per sample.
+    */
+    float processLowPass (float x) noexcept
+    {
+        const auto t = (double) x - ic2;
+        const auto newBand = a1 * ic1 + a2 * t;
+        const auto newLow = ic2 + a2 * ic1 + a3 * t;
+        ic1 = flushTiny (2.0 * newBand - ic1);
+        ic2 = flushTiny (2.0 * newLow - ic2);
+        low = flushTiny (newLow);
+        return (float) low;
     }
 
     int getType() const noexcept            { return type; }

@@ -7,8 +7,9 @@ namespace ostrel::test
 {
 
 /** The straightforward form of a chip bank: every chip computes its own
-    clock and designs its own four anti-aliasing filters on every clock update,
-    40 designs per sample for the engine. BbdChipBank must match it bit for bit.
+    clock and designs each of its four anti-aliasing filters from scratch, a
+    tangent each, on every clock update: 40 designs per sample for the engine.
+    BbdChipBank must match it bit for bit.
 */
 class ReferenceChipBank : public BbdChipBank
 {
@@ -16,7 +17,14 @@ public:
     void setClock (float clockKHz) noexcept
     {
         for (int i = 0; i < numChips; ++i)
-            chip (i).setDelay (chip (i).getDelayForClock (clockKHz));
+        {
+            auto& c = chip (i);
+            const auto cutoff = c.setDelayKeepingFilters (c.getDelayForClock (clockKHz));
+
+            for (int section = 0; section < 4; ++section)
+                c.getAntiAliasingFilter (section).design (StateVariableFilter::lowPass, (double) cutoff,
+                                                          BbdChip::antiAliasingQ[(size_t) section], 0.0);
+        }
     }
 };
 

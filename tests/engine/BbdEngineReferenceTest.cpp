@@ -1,0 +1,103 @@
+#include "engine/BbdEngine.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/engine/ReferenceChipBank.h"
+
+#include <gtest/gtest.h>
+
+#include <juce_core/juce_core.h>
+
+#include <cstring>
+#include <memory>
+
+namespace ostrel
+{
+
+using test::makeParameters;
+
+/** The engine shares one anti-aliasing design per bank and skips unchanged
+    designs; the reference designs every chip's filters on every sample. Both
+    must produce the same bits while the modulation sweeps the clocks, the
+    jitter kicks them and the cutoff follows (clock trimmer above 1).
+*/
+TEST (BbdEngineReference, SharedFilterDesignsMatchTheStraightforwardFormBitForBit)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;
+        EngineParameters first, second;
+    };
+
+    auto echoTenChips = makeParameters ({ { FXMODE, 0.0f }, { MDEPTH, 1.0f }, { MRATE, 1.0f }, { FBK, 0.9f } });
+    test::setReal (echoTenChips, TIMESW, 3.0f);
+    test::setReal (echoTenChips, DEXT, 2.0f);
+
+    auto reverbSynced = makeParameters ({ { FXMODE, 1.0f }, { MDEPTH, 1.0f }, { MRATE, 0.9f }, { SYNC, 1.0f },
+                                          { DELTIME, 0.7f }, { FBK, 1.0f }, { DUCK, 0.5f } });
+    test::setReal (reverbSynced, TIMESW, 1.0f);
+    test::setReal (reverbSynced, DEXT, 1.3f);
+    reverbSynced.tempo = 97;
+
+    auto echoShort = echoTenChips;
+    test::setReal (echoShort, DEXT, 0.7f);
+    test::setReal (echoShort, TIMESW, 0.0f);
+
+    const Case cases[] {
+        { "Echo, ten chips, then Reverb synced, 48 kHz", 48000.0, echoTenChips, reverbSynced },
+        { "Reverb synced, then Echo with a fast clock, 96 kHz", 96000.0, reverbSynced, echoShort },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Four seconds of noise with a parameter change half way through.
+        auto run = [&c] (auto& engine)
+        {
+            engine.setRandomSeed (1234);
+            engine.prepare (c.rate);
+            engine.updateFromParameters (c.first);
+
+            juce::Random noise (99);
+            const auto total = test::samplesFor (4.0, c.rate);
+            std::vector<float> left ((size_t) total), right ((size_t) total);
+
+            for (size_t i = 0; i < left.size(); ++i)
+            {
+                left[i] = 0.5f * noise.nextFloat() - 0.25f;
+                right[i] = 0.5f * noise.nextFloat() - 0.25f;
+            }
+
+            for (int start = 0; start < total; start += 480)
+            {
+                if (start >= total / 2 && start - 480 < total / 2)
+                    engine.updateFromParameters (c.second);
+
+                engine.process (left.data() + start, right.data() + start, std::min (480, total - start));
+            }
+
+            left.insert (left.end(), right.begin(), right.end());
+            return left;
+        };
+
+        auto engine = std::make_unique<BbdEngine>();
+        auto reference = std::make_unique<test::ReferenceEngine>();
+        const auto fromEngine = run (*engine);
+        const auto fromReference = run (*reference);
+
+        ASSERT_EQ (fromEngine.size(), fromReference.size()) << c.name;
+
+        size_t firstDifference = 0;
+
+        while (firstDifference < fromEngine.size()
+               && std::memcmp (&fromEngine[firstDifference], &fromReference[firstDifference], sizeof (float)) == 0)
+            ++firstDifference;
+
+        EXPECT_EQ (firstDifference, fromEngine.size()) << c.name << ": first differing sample";
+
+        // The run must actually make sound, or matching bits prove nothing.
+        const auto loudest = std::abs (*std::max_element (fromEngine.begin(), fromEngine.end(),
+                                                          [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+        EXPECT_GT (loudest, 0.1f) << c.name;
+    }
+}
+
+} // namespace ostrel
