@@ -1,0 +1,138 @@
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <gtest/gtest.h>
+
+namespace ostrel
+{
+
+namespace
+{
+    struct Result
+    {
+        int exitCode;
+        juce::String output;
+    };
+
+    Result render (juce::StringArray arguments)
+    {
+        arguments.insert (0, KAVREL_RENDER_COMMAND);
+        arguments.addArray ({ "--plugin", KAVREL_VST3_BUNDLE });
+        juce::ChildProcess process;
+
+        if (! process.start (arguments))
+            return { -1, "could not start" };
+
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (60000);
+        return { (int) process.getExitCode(), output };
+    }
+
+    struct Wav
+    {
+        double sampleRate = 0.0;
+        int numChannels = 0;
+        juce::AudioBuffer<float> audio;
+    };
+
+    Wav readWav (const juce::File& file)
+    {
+        Wav wav;
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
+
+        if (reader != nullptr)
+        {
+            wav.sampleRate = reader->sampleRate;
+            wav.numChannels = (int) reader->numChannels;
+            wav.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&wav.audio, 0, (int) reader->lengthInSamples, 0, true, true);
+        }
+
+        return wav;
+    }
+}
+
+TEST (RenderCommand, RendersTheDemoThroughTheVst3)
+{
+    juce::TemporaryFile output (".wav");
+    const auto result = render ({ "-o", output.getFile().getFullPathName(), "-r", "44100", "-b", "333", "-t", "1",
+                                  "--set", "FBK=0.6", "--text", "IGAIN=-6 dB", "--set", "HQ=1" });
+
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+    EXPECT_TRUE (result.output.contains ("peak")) << result.output;
+    EXPECT_TRUE (result.output.contains ("real-time factor")) << result.output;
+
+    const auto wav = readWav (output.getFile());
+    EXPECT_EQ (wav.sampleRate, 44100.0);
+    EXPECT_EQ (wav.numChannels, 2);
+    EXPECT_EQ (wav.audio.getNumSamples(), (int) (6.0 * 44100.0) + 44100) << "demo plus a one-second tail";
+    EXPECT_GT (wav.audio.getMagnitude (0, wav.audio.getNumSamples()), 0.05f);
+}
+
+TEST (RenderCommand, ProcessesAnInputFile)
+{
+    juce::TemporaryFile input (".wav"), output (".wav");
+    {
+        juce::AudioBuffer<float> tone (1, 4800);
+
+        for (int i = 0; i < 4800; ++i)
+            tone.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (input.getFile().createOutputStream().release(),
+                                                                                 48000.0, 1, 24, {}, 0));
+        ASSERT_NE (writer, nullptr);
+        writer->writeFromAudioSampleBuffer (tone, 0, 4800);
+    }
+
+    const auto result = render ({ "-i", input.getFile().getFullPathName(), "-o", output.getFile().getFullPathName(),
+                                  "-t", "0.5", "--set", "POWER=0" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    const auto wav = readWav (output.getFile());
+    EXPECT_EQ (wav.sampleRate, 48000.0);
+    ASSERT_EQ (wav.audio.getNumSamples(), 4800 + 24000);
+
+    // With power off the input comes through unchanged on both channels.
+    for (int i = 100; i < 4800; i += 37)
+    {
+        EXPECT_NEAR (wav.audio.getSample (0, i), 0.5f * std::sin (0.05f * (float) i), 1.0e-4f);
+        EXPECT_NEAR (wav.audio.getSample (1, i), 0.5f * std::sin (0.05f * (float) i), 1.0e-4f);
+    }
+}
+
+TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
+{
+    juce::TemporaryFile output (".wav");
+    const auto out = output.getFile().getFullPathName();
+
+    struct Case { juce::StringArray arguments; const char* message; };
+
+    const Case cases[] {
+        { { "-o", out, "--set", "NOPE=0.5" }, "unknown parameter ID 'NOPE'" },
+        { { "-o", out, "--set", "FBK=1.5" }, "bad value '1.5' for FBK" },
+        { { "-o", out, "--set", "FBK=loud" }, "bad value 'loud' for FBK" },
+        { { "-o", out, "--set", "FBK" }, "expected ID=VALUE" },
+        { { "-o", out, "-i", "/nonexistent/input.wav" }, "input file not found" },
+        { { "-o", out, "-r", "fast" }, "bad sample rate" },
+        { { "-o", out, "-b", "0" }, "bad block size" },
+        { { "--set", "FBK=0.5" }, "no output file" },
+        { { "-o", out, "--frobnicate", "1" }, "unknown option '--frobnicate'" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto result = render (c.arguments);
+        EXPECT_NE (result.exitCode, 0) << c.arguments.joinIntoString (" ");
+        EXPECT_TRUE (result.output.contains (c.message)) << result.output;
+    }
+
+    juce::ChildProcess process;
+    ASSERT_TRUE (process.start (juce::StringArray { KAVREL_RENDER_COMMAND, "-o", out, "--plugin", "/nonexistent.vst3" }));
+    const auto text = process.readAllProcessOutput();
+    process.waitForProcessToFinish (60000);
+    EXPECT_NE (process.getExitCode(), 0u);
+    EXPECT_TRUE (text.contains ("plug-in not found")) << text;
+}
+
+} // namespace ostrel

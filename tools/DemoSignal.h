@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+namespace ostrel::tools
+{
+
+/** A short built-in phrase for trying the plug-in without any sample file: a
+    few plucked notes, each followed by space for the echoes, and two clicks.
+*/
+struct DemoSignal
+{
+    /** Renders the phrase, stereo, at the given rate. */
+    static juce::AudioBuffer<float> generate (double sampleRate);
+};
+
+} // namespace ostrel::tools

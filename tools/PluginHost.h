@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace ostrel::tools
+{
+
+/** Loads the built plug-in bundles through the framework's plug-in hosting,
+    the same path a DAW takes. Used by the renderer and the real-host tests.
+
+    Message thread only. Keep the host alive while its instances exist.
+*/
+class PluginHost
+{
+public:
+    PluginHost();
+
+    /** Describes the plug-in inside a VST3 bundle; empty with an error text
+        when the bundle holds no usable plug-in.
+    */
+    juce::OwnedArray<juce::PluginDescription> describeVst3 (const juce::File& bundle);
+
+    /** Describes an LV2 plug-in found in a folder of bundles by its URI. */
+    juce::OwnedArray<juce::PluginDescription> describeLv2 (const juce::File& folderOfBundles, const juce::String& uri);
+
+    /** Creates an instance prepared for the given rate and block size; returns
+        nothing and fills error when it fails.
+    */
+    std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description,
+                                                               double sampleRate, int blockSize,
+                                                               juce::String& error);
+
+    /** Loads the first plug-in of a VST3 bundle in one go. */
+    std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
+                                                         int blockSize, juce::String& error);
+
+private:
+    juce::AudioPluginFormatManager formats;
+    juce::VST3PluginFormat* vst3 = nullptr;
+    juce::LV2PluginFormat* lv2 = nullptr;
+};
+
+} // namespace ostrel::tools
