@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# The main set-up command: installs the dependencies, builds the release,
+# installs the VST3 and LV2 bundles and the standalone app for the current
+# user, then renders the built-in demo through the installed VST3.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KAVREL_BUILD_DIR:-$root/build}"
+artefacts="$build/processor/KavrelTMX40_artefacts/Release"
+
+"$root/tools/install-dependencies.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)" --target KavrelTMX40_VST3 KavrelTMX40_LV2 KavrelTMX40_Standalone kavrel-render
+
+# Replace earlier installs as a whole, so no stale file of an older build stays.
+install_bundle() {
+    local source="$1" destination="$2"
+    mkdir -p "$(dirname "$destination")"
+    rm -rf "$destination.new"
+    cp -r "$source" "$destination.new"
+    rm -rf "$destination"
+    mv "$destination.new" "$destination"
+}
+
+install_bundle "$artefacts/VST3/KavrelTMX40.vst3" "$HOME/.vst3/KavrelTMX40.vst3"
+install_bundle "$artefacts/LV2/KavrelTMX40.lv2" "$HOME/.lv2/KavrelTMX40.lv2"
+mkdir -p "$HOME/.local/bin"
+install -m 755 "$artefacts/Standalone/KavrelTMX40" "$HOME/.local/bin/KavrelTMX40"
+
+echo "Installed:"
+echo "  VST3        $HOME/.vst3/KavrelTMX40.vst3"
+echo "  LV2         $HOME/.lv2/KavrelTMX40.lv2"
+echo "  Standalone  $HOME/.local/bin/KavrelTMX40"
+
+demo_folder="$build/demo"
+mkdir -p "$demo_folder"
+
+for mode in Echo Reverb; do
+    fxmode=0
+    [ "$mode" = Reverb ] && fxmode=1
+    "$build/tools/kavrel-render" --plugin "$HOME/.vst3/KavrelTMX40.vst3" \
+        --set FXMODE=$fxmode --text TIMESW=2 --set FBK=0.55 --set MDEPTH=0.3 \
+        -o "$demo_folder/demo-$mode.wav"
+done
+
+echo "Demo renders: $demo_folder/demo-Echo.wav and $demo_folder/demo-Reverb.wav"

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# The test command: installs the dependencies, builds everything (Release, with
+# tests and benchmarks) and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+build="${KAVREL_BUILD_DIR:-$root/build}"
+
+"$root/tools/install-dependencies.sh"
+
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build "$build" --parallel "$(nproc)"
+
+# The tests point HOME at a folder inside the build tree, never the user's own.
+ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
