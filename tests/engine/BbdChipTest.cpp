@@ -1,0 +1,158 @@
+#include "engine/BbdChip.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace ostrel
+{
+
+namespace
+{
+    std::unique_ptr<BbdChip> makeChip (double rate)
+    {
+        auto chip = std::make_unique<BbdChip>();
+        chip->reserve (rate);
+        chip->setRandomSeed (17);
+        chip->prepare (rate);
+        return chip;
+    }
+
+    /** Runs a chip at a fixed delay long enough for its delay glide to settle. */
+    void settle (BbdChip& chip, float delayMs, double rate)
+    {
+        chip.setDelay (delayMs);
+
+        for (int n = 0; n < (int) rate; ++n)
+            chip.process (0.0f);
+    }
+}
+
+TEST (BbdChip, ModelDelayCutoffAndBufferPerRate)
+{
+    struct Case
+    {
+        double rate;
+        float expectedCutoffAtCurve0;
+        int expectedBufferLength;
+        float expectedDcBlockerG;
+    };
+
+    // Clocked at the slowest free-running clock, 19.41 kHz: 39.567 ms, and an
+    // anti-aliasing cutoff above every ceiling.
+    for (auto c : { Case { 44100.0, 19000.0f, 13547, 7.124e-4f }, Case { 48000.0, 19000.0f, 14745, 6.545e-4f },
+                    Case { 96000.0, 19000.0f, 29491, 3.272e-4f }, Case { 32000.0, 13760.0f, 9830, 9.817e-4f } })
+    {
+        auto chip = makeChip (c.rate);
+        const auto delay = chip->getDelayForClock (19.41f);
+        chip->setDelay (delay);
+        const auto label = std::to_string ((int) c.rate);
+
+        EXPECT_NEAR (delay, 39.567f, 0.001f) << label;
+        EXPECT_FLOAT_EQ (chip->getAntiAliasingCutoff(), c.expectedCutoffAtCurve0) << label;
+        EXPECT_EQ (chip->getBufferLength(), c.expectedBufferLength) << label;
+        EXPECT_NEAR (chip->getDcBlocker().getG(), c.expectedDcBlockerG, 0.002f * c.expectedDcBlockerG) << label;
+        EXPECT_NEAR (chip->getDelayTargetSamples(), delay * c.rate * 0.001, 0.01) << label;
+        EXPECT_EQ (chip->getQuantisationLevels(), 4096) << label;
+    }
+}
+
+TEST (BbdChip, TheCutoffFollowsASlowClockAndDelaysHaveAFloor)
+{
+    auto chip = makeChip (48000.0);
+
+    // 125 ms per chip (a quarter note at 120 bpm over four chips): clock
+    // 24.576 kHz, cutoff half the clock ratio times 25 kHz.
+    chip->setDelay (125.0f);
+    EXPECT_NEAR (chip->getAntiAliasingCutoff(), 24576.0f / 44100.0f * 25000.0f * 0.5f, 0.05f);
+
+    chip->setDelay (0.05f);
+    EXPECT_FLOAT_EQ (chip->getCurrentDelayMs(), 0.05f);
+    EXPECT_NEAR (chip->getDelayTargetSamples(), 0.1 * 48.0, 1.0e-4);
+}
+
+TEST (BbdChip, DcIsRemovedBeforeTheBuckets)
+{
+    const auto rate = 44100.0;
+    auto chip = makeChip (rate);
+    settle (*chip, 10.0f, rate);
+
+    // A step of 1.0 comes out after the delay and decays instead of holding.
+    std::vector<float> out;
+
+    for (int n = 0; n < (int) rate; ++n)
+        out.push_back (chip->process (1.0f));
+
+    const auto delay = (size_t) (0.010 * rate);
+    EXPECT_GT (out[delay + 100], 0.5f);
+    EXPECT_LT (std::abs (out[delay + (size_t) (0.5 * rate)]), 0.01f);
+}
+
+TEST (BbdChip, SilenceComesOutAsTheQuantisersPositiveDither)
+{
+    const auto rate = 48000.0;
+    auto chip = makeChip (rate);
+    settle (*chip, 20.0f, rate);
+
+    // Up to two steps of noise are added before rounding to 2047 steps per
+    // unit, and a quarter of the quantised value reaches the output.
+    std::map<int, int> steps;
+    const auto total = 100000;
+
+    for (int n = 0; n < total; ++n)
+    {
+        const auto out = chip->process (0.0f);
+        const auto step = (int) std::lround (out / 0.25f * 2047.0f);
+        ASSERT_FLOAT_EQ (out, 0.25f * ((float) step / 2047.0f)) << n;
+        ++steps[step];
+    }
+
+    ASSERT_EQ (steps.size(), 3u);
+    EXPECT_NEAR (steps[0] / (double) total, 0.125, 0.01);
+    EXPECT_NEAR (steps[1] / (double) total, 0.75, 0.01);
+    EXPECT_NEAR (steps[2] / (double) total, 0.125, 0.01);
+}
+
+TEST (BbdChip, ADelayLongerThanTheBucketsReadsTheWrappedPositionInterpolated)
+{
+    const auto rate = 44100.0;
+    auto shortChip = makeChip (rate);
+    auto wrappedChip = makeChip (rate);
+    const auto length = shortChip->getBufferLength();
+
+    auto prepareAt = [rate] (BbdChip& chip, double delaySamples)
+    {
+        chip.setDelay ((float) (delaySamples / rate * 1000.0));
+        chip.designAntiAliasing (19000.0f);
+
+        for (int n = 0; n < (int) rate; ++n)
+            chip.process (0.0f);
+    };
+
+    // A little over twice the buffer, so one wrap is not enough; then the
+    // short chip at the same position within the buffer, as the glide settled.
+    prepareAt (*wrappedChip, 2.0 * length + 100.25);
+    prepareAt (*shortChip, (double) wrappedChip->getDelaySamples() - 2.0 * length);
+
+    // Same anti-aliasing and dither on both, so only the reading differs.
+    shortChip->setRandomSeed (3);
+    wrappedChip->setRandomSeed (3);
+
+    auto peak = 0.0f, worstDifference = 0.0f;
+
+    for (int n = 0; n < 2000; ++n)
+    {
+        const auto x = n == 100 ? 1.0f : 0.0f;
+        const auto a = shortChip->process (x);
+        const auto b = wrappedChip->process (x);
+        peak = std::max (peak, std::abs (a));
+        worstDifference = std::max (worstDifference, std::abs (a - b));
+    }
+
+    EXPECT_GT (peak, 0.2f);
+    EXPECT_LT (worstDifference, 0.01f * peak);
+}
+
+} // namespace ostrel
