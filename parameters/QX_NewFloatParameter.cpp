@@ -9,7 +9,7 @@ namespace ostrel
 {
 
 QX_NewFloatParameter::QX_NewFloatParameter (KavrelAudioProcessor& ownerProcessor,
-                                            ParameterIndex parameterIndex,
+                                            ParameterIndex indexInHostOrder,
                                             const juce::String& parameterID,
                                             const juce::String& parameterName,
                                             juce::NormalisableRange<float> valueRange,
@@ -17,7 +17,7 @@ QX_NewFloatParameter::QX_NewFloatParameter (KavrelAudioProcessor& ownerProcessor
                                             float defaultRealValue)
     : QX_FloatParameterBase (parameterID, parameterName, valueRange, parameterLabel, defaultRealValue),
       owner (ownerProcessor),
-      index (parameterIndex)
+      index (indexInHostOrder)
 {
 }
 
@@ -34,23 +34,22 @@ void QX_NewFloatParameter::setValue (float newValue)
     owner.parametersChanged.store (true, std::memory_order_release);
 }
 
+static bool isOnOffSwitch (ParameterIndex index) noexcept
+{
+    return index == HQ || index == POWER || index == SYNC || index == FXMODE || index == MIXMODE;
+}
+
 int QX_NewFloatParameter::getNumSteps() const
 {
-    switch (index)
-    {
-        case HQ: case POWER: case SYNC: case FXMODE: case MIXMODE:  return 2;
-        case TIMESW:                                                return 4;
-        default:                                                    return juce::AudioProcessor::getDefaultNumParameterSteps();
-    }
+    if (isOnOffSwitch (index))
+        return 2;
+
+    return index == TIMESW ? 4 : juce::AudioProcessor::getDefaultNumParameterSteps();
 }
 
 bool QX_NewFloatParameter::isDiscrete() const
 {
-    switch (index)
-    {
-        case HQ: case POWER: case SYNC: case FXMODE: case TIMESW: case MIXMODE:  return true;
-        default:                                                                 return false;
-    }
+    return isOnOffSwitch (index) || index == TIMESW;
 }
 
 bool QX_NewFloatParameter::isMetaParameter() const
@@ -60,17 +59,17 @@ bool QX_NewFloatParameter::isMetaParameter() const
 
 juce::String QX_NewFloatParameter::getText (float v, int) const
 {
-    switch (index)
-    {
-        case HQ: case POWER: case SYNC:  return v > 0.5f ? "On" : "Off";
-        case FXMODE:                     return v > 0.5f ? "Reverb" : "Echo";
-        case MIXMODE:                    return v > 0.5f ? "Dry/Wet" : "Original";
-        case TIMESW:                     return getTimeSwitchText();
-        case DELTIME:                    return getDelayText();
-        case MRATE:                      return getRateText (v);
-        case FGC:                        return getFeedbackTrimText();
-        default:                         return getGenericText (v);
-    }
+    const auto on = v > 0.5f;
+
+    if (index == FXMODE)    return on ? "Reverb" : "Echo";
+    if (index == MIXMODE)   return on ? "Dry/Wet" : "Original";
+    if (isOnOffSwitch (index))  return on ? "On" : "Off";
+    if (index == TIMESW)    return getTimeSwitchText();
+    if (index == DELTIME)   return getDelayText();
+    if (index == MRATE)     return getRateText (v);
+    if (index == FGC)       return getFeedbackTrimText();
+
+    return getGenericText (v);
 }
 
 float QX_NewFloatParameter::getValueForText (const juce::String& text) const

@@ -18,7 +18,7 @@ class QX_NewFloatParameter : public QX_FloatParameterBase
 {
 public:
     QX_NewFloatParameter (KavrelAudioProcessor& owner,
-                          ParameterIndex index,
+                          ParameterIndex indexInHostOrder,
                           const juce::String& parameterID,
                           const juce::String& parameterName,
                           juce::NormalisableRange<float> valueRange,

@@ -1,6 +1,7 @@
 #include "processor/KavrelAudioProcessor.h"
 
 #include "parameters/ParameterTable.h"
+#include "presets/PresetFiles.h"
 #include "state/PluginStateFormat.h"
 
 namespace ostrel
@@ -10,6 +11,7 @@ KavrelAudioProcessor::KavrelAudioProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      settings (std::make_unique<QX_PluginSettings>()),
       creationTime (juce::Time::getMillisecondCounter())
 {
     createParameters();
@@ -22,7 +24,20 @@ KavrelAudioProcessor::KavrelAudioProcessor()
     for (auto* parameter : parameterHandles)
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
+    settings->readOrCreate();
+    applyStartupPreset();
     loadedPresetIndex = 0.0f;
+}
+
+void KavrelAudioProcessor::applyStartupPreset()
+{
+    const auto startup = PresetFiles::findStartupPreset (juce::File (settings->activeFolders.presets));
+
+    if (startup.existsAsFile())
+    {
+        settings->initPresetPath = startup.getFullPathName();
+        PresetFiles::load (*this, startup);
+    }
 }
 
 KavrelAudioProcessor::~KavrelAudioProcessor() = default;
@@ -136,9 +151,9 @@ void KavrelAudioProcessor::readPlayHead() noexcept
     double bpm = 120.0;
     int numerator = 4, denominator = 4;
 
-    if (auto* playHead = getPlayHead())
+    if (auto* hostPlayHead = getPlayHead())
     {
-        if (const auto position = playHead->getPosition())
+        if (const auto position = hostPlayHead->getPosition())
         {
             bpm = position->getBpm().orFallback (120.0);
 

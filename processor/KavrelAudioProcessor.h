@@ -3,6 +3,7 @@
 #include "engine/EngineParameters.h"
 #include "engine/SignalChain.h"
 #include "parameters/QX_NewFloatParameter.h"
+#include "settings/QX_PluginSettings.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -34,6 +35,8 @@ public:
     void releaseResources() override;
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+    using juce::AudioProcessor::processBlockBypassed;
     void reset() override;
 
     double getTailLengthSeconds() const override;
@@ -73,6 +76,9 @@ public:
     int getTempo() const noexcept                        { return tempo.load (std::memory_order_relaxed); }
 
     //==============================================================================
+    /** Folder locations and machine-wide options; message thread. */
+    const std::unique_ptr<QX_PluginSettings> settings;
+
     /** Raised by every parameter write and by a tempo change; taken by the
         audio thread with one atomic exchange, so a change that arrives while
         the engine is being updated is never lost.
@@ -122,6 +128,7 @@ private:
     void readPlayHead() noexcept;
     void reportLatency() noexcept;
     void announceParameters (const std::array<float, numParameters>& values);
+    void applyStartupPreset();
 
     SignalChain chain;
     std::array<QX_NewFloatParameter*, numParameters> parameterHandles {};

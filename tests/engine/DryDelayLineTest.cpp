@@ -34,7 +34,9 @@ TEST (DryDelayLine, ReturnsTheInputOfDelayPlusOneSamplesAgoInterpolated)
             const auto out = line.process ((float) n, c.delay);
 
             if (n > 20)
+            {
                 EXPECT_FLOAT_EQ (out, (float) n - (float) c.wholeSamplesBack - c.fraction) << "delay " << c.delay;
+            }
         }
     }
 }

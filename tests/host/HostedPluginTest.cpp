@@ -151,16 +151,24 @@ TEST_P (HostedPlugin, HostSeesTheParameterList)
 
         // Hosts trim trailing blanks of value texts; compare without them.
         if (row.text != nullptr)
+        {
             EXPECT_EQ (parameter->getCurrentValueAsText().trimEnd(), row.text) << row.name;
+        }
 
         if (row.steps != 0)
+        {
             EXPECT_EQ (parameter->getNumSteps(), row.steps) << row.name;
+        }
         else
+        {
             EXPECT_GT (parameter->getNumSteps(), 100) << row.name << " is continuous";
+        }
     }
 
     if (isVst3)
+    {
         EXPECT_TRUE (findParameter (*loaded.instance, "Delay")->getCurrentValueAsText().startsWith ("~"));
+    }
 }
 
 TEST_P (HostedPlugin, HqReportsTheOversamplerLatency)
@@ -255,7 +263,7 @@ TEST_P (HostedPlugin, BlocksOfAnySizeAtCommonRatesStayFinite)
 }
 
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, testing::Values (Format::vst3, Format::lv2),
-                          [] (const auto& info) { return std::string (nameOf (info.param)); });
+                          [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });
 
 TEST (HostedVst3, HostBypassPassesTheInput)
 {

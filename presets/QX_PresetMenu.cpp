@@ -1,0 +1,166 @@
+#include "presets/QX_PresetMenu.h"
+
+#include "presets/PresetFiles.h"
+
+namespace ostrel
+{
+
+namespace
+{
+    constexpr int openFolderItemId = -1;
+
+    struct NaturalOrder
+    {
+        static int compareElements (const juce::File& a, const juce::File& b)
+        {
+            return a.getFullPathName().compareNatural (b.getFullPathName(), false);
+        }
+    };
+}
+
+QX_PresetMenu::QX_PresetMenu()
+{
+    setName ("presetMenu");
+}
+
+QX_PresetMenu::~QX_PresetMenu()
+{
+    selectionNotifier.cancelPendingUpdate();
+}
+
+void QX_PresetMenu::rebuild (const juce::File& folder)
+{
+    presetPaths.clear();
+    presetNames.clear();
+    presetsRoot = folder.getFullPathName();
+
+    juce::PopupMenu scratch;
+    walk (folder, scratch);
+}
+
+void QX_PresetMenu::setEntry (int index, const juce::String& name, const juce::String& path)
+{
+    if (index < presetNames.size())
+    {
+        presetNames.set (index, name);
+        presetPaths.set (index, path);
+    }
+    else
+    {
+        presetNames.add (name);
+        presetPaths.add (path);
+    }
+}
+
+void QX_PresetMenu::walk (const juce::File& folder, juce::PopupMenu& menu)
+{
+    auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
+    NaturalOrder order;
+    children.sort (order, true);
+
+    for (const auto& child : children)
+    {
+        if (child.isDirectory())
+        {
+            juce::PopupMenu subMenu;
+            walk (child, subMenu);
+            menu.addSubMenu (child.getFileName(), subMenu, true);
+        }
+        else if (child.hasFileExtension (PresetFiles::extension))
+        {
+            const auto name = child.getFileNameWithoutExtension();
+            menu.addItem (itemCount + 1, name, true, itemCount == currentIndex);
+            setEntry (itemCount, name, child.getFullPathName());
+            ++itemCount;
+        }
+    }
+}
+
+juce::PopupMenu QX_PresetMenu::createPopupMenu()
+{
+    itemCount = 0;
+    juce::PopupMenu menu;
+    walk (juce::File (presetsRoot), menu);
+    menu.addSeparator();
+    menu.addItem (openFolderItemId, "Open presets folder");
+    return menu;
+}
+
+void QX_PresetMenu::showPopup()
+{
+    const auto options = juce::PopupMenu::Options()
+                             .withTargetComponent (this)
+                             .withMinimumWidth (getWidth())
+                             .withMaximumNumColumns (maxColumns)
+                             .withStandardItemHeight (40)
+                             .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::downwards);
+
+    juce::Component::SafePointer<QX_PresetMenu> safeThis (this);
+    createPopupMenu().showMenuAsync (options, [safeThis] (int result)
+    {
+        if (safeThis != nullptr)
+            safeThis->handlePopupResult (result);
+    });
+}
+
+void QX_PresetMenu::handlePopupResult (int itemId)
+{
+    if (itemId > 0)
+        select (itemId - 1);
+    else if (itemId == openFolderItemId && onOpenFolder != nullptr)
+        onOpenFolder();
+}
+
+void QX_PresetMenu::select (int index)
+{
+    currentIndex = index;
+    setText (presetNames[index], juce::dontSendNotification);
+
+    // Two presets may share a name in different folders, so the selection is
+    // announced whether or not the shown text changed.
+    selectionNotifier.triggerAsyncUpdate();
+}
+
+void QX_PresetMenu::SelectionNotifier::handleAsyncUpdate()
+{
+    if (menu.onSelect != nullptr)
+        menu.onSelect();
+}
+
+void QX_PresetMenu::selectNext()
+{
+    const auto count = presetPaths.size();
+    const auto index = currentIndex + 1 < count ? (currentIndex < -1 ? count - 1 : currentIndex + 1) : 0;
+    select (index);
+}
+
+int QX_PresetMenu::previousIndex (int current, int count) noexcept
+{
+    if (count < current)
+        return 0;
+
+    return current < 1 ? count - 1 : current - 1;
+}
+
+void QX_PresetMenu::selectPrevious()
+{
+    const auto index = previousIndex (currentIndex, presetPaths.size());
+
+    if (index >= 0)
+        select (index);
+}
+
+void QX_PresetMenu::updateModifiedMark (bool modified)
+{
+    showModifiedMark = modified;
+    // Only the text changes: marking the sound as modified must never load a
+    // preset over the user's changes.
+    setText (presetNames[currentIndex] + (modified ? "*" : ""), juce::dontSendNotification);
+}
+
+bool QX_PresetMenu::keyPressed (const juce::KeyPress&)
+{
+    return false;
+}
+
+} // namespace ostrel

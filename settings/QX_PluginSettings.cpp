@@ -1,0 +1,167 @@
+#include "settings/QX_PluginSettings.h"
+
+namespace ostrel
+{
+
+QX_PluginSettings::QX_PluginSettings()
+{
+    computeDefaultFolders();
+}
+
+juce::File QX_PluginSettings::getSharedRoot()
+{
+   #if JUCE_LINUX || JUCE_BSD
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+   #else
+    return juce::File::getSpecialLocation (juce::File::commonDocumentsDirectory);
+   #endif
+}
+
+const juce::StringArray& QX_PluginSettings::getNewsfeedOverrideNames()
+{
+    static const juce::StringArray names { "newsfeedUrl", "newsfeedPath", "newsfeedCredential", "newsfeedTag" };
+    return names;
+}
+
+void QX_PluginSettings::computeDefaultFolders()
+{
+    const auto maker = getSharedRoot().getFullPathName() + "/Ostrel";
+    const auto product = juce::String ("/") + productName + "/";
+
+    defaultFolders.settings = maker + "/Settings/";
+    defaultFolders.presets = maker + "/Presets" + product;
+    defaultFolders.samples = maker + "/Samples" + product;
+    defaultFolders.impulseResponses = maker + "/IRs" + product;
+    defaultFolders.midiMaps = maker + "/MIDI" + product;
+    activeFolders = defaultFolders;
+}
+
+juce::File QX_PluginSettings::getSettingsFile() const
+{
+    if (activeFolders.settings.isEmpty())
+        return {};
+
+    return juce::File (activeFolders.settings + settingsFileName);
+}
+
+void QX_PluginSettings::readOrCreate()
+{
+    // A legacy file is deleted and replaced by a fresh one; the bound guards
+    // against a file that keeps coming back.
+    for (int attempt = 0; attempt < 2; ++attempt)
+    {
+        computeDefaultFolders();
+        loadedSettingsVersion = currentSettingsVersion;
+
+        for (const auto& folder : { activeFolders.settings, activeFolders.midiMaps })
+            if (folder.isNotEmpty() && ! juce::File (folder).isDirectory())
+                juce::File (folder).createDirectory();
+
+        const auto file = getSettingsFile();
+
+        if (file == juce::File() || ! file.existsAsFile())
+        {
+            write();
+            return;
+        }
+
+        const auto root = juce::XmlDocument::parse (file);
+
+        if (root != nullptr && root->hasTagName (rootElementName)
+            && root->getStringAttribute ("pluginName") == productName)
+        {
+            readFrom (*root);
+        }
+        else if (root != nullptr && root->hasTagName (legacyRootElementName))
+        {
+            if (file.deleteFile())
+                continue;
+        }
+
+        if (loadedSettingsVersion < currentSettingsVersion)
+            write();
+
+        return;
+    }
+}
+
+void QX_PluginSettings::readFrom (const juce::XmlElement& root)
+{
+    loadedSettingsVersion = root.getIntAttribute ("settingsVersion", 0);
+
+    const auto readFolder = [&root] (const char* name, const juce::String& fallback)
+    {
+        return root.hasAttribute (name) ? root.getStringAttribute (name) : fallback;
+    };
+
+    activeFolders.presets = readFolder ("presetsPath", defaultFolders.presets);
+    activeFolders.samples = readFolder ("samplesPath", defaultFolders.samples);
+    activeFolders.settings = readFolder ("settingsPath", defaultFolders.settings);
+    activeFolders.impulseResponses = readFolder ("irFilesPath", defaultFolders.impulseResponses);
+    activeFolders.midiMaps = readFolder ("midiMapsPath", defaultFolders.midiMaps);
+
+    newsfeedDisabled = root.getBoolAttribute ("newsfeedDisabled", false);
+    usingLegacyParameters = root.getBoolAttribute ("usingLegacyParameters", false);
+    guiSizeSaved = root.getBoolAttribute ("guiSizeSaved", false);
+    savedWidth = root.getIntAttribute ("savedWidth", 960);
+    savedHeight = root.getIntAttribute ("savedHeight", 540);
+
+    newsfeedOverrides.clear();
+
+    for (const auto& name : getNewsfeedOverrideNames())
+        if (root.hasAttribute (name))
+            newsfeedOverrides.set (name, root.getStringAttribute (name));
+
+    if (const auto* custom = root.getChildByName ("CUSTOM_SETTINGS"))
+    {
+        customSettings.clear();
+
+        for (int i = 0; i < custom->getNumAttributes(); ++i)
+            customSettings.push_back ({ custom->getAttributeName (i), custom->getAttributeValue (i).getDoubleValue(), i });
+    }
+}
+
+std::unique_ptr<juce::XmlElement> QX_PluginSettings::createXml() const
+{
+    auto root = std::make_unique<juce::XmlElement> (rootElementName);
+    root->setAttribute ("pluginName", productName);
+    root->setAttribute ("settingsVersion", juce::String (currentSettingsVersion));
+    root->setAttribute ("presetsPath", activeFolders.presets);
+    root->setAttribute ("samplesPath", activeFolders.samples);
+    root->setAttribute ("settingsPath", activeFolders.settings);
+    root->setAttribute ("irFilesPath", activeFolders.impulseResponses);
+    root->setAttribute ("midiMapsPath", activeFolders.midiMaps);
+    root->setAttribute ("newsfeedDisabled", newsfeedDisabled ? 1 : 0);
+    root->setAttribute ("usingLegacyParameters", usingLegacyParameters ? 1 : 0);
+    root->setAttribute ("guiSizeSaved", guiSizeSaved ? 1 : 0);
+    root->setAttribute ("savedWidth", savedWidth);
+    root->setAttribute ("savedHeight", savedHeight);
+
+    for (const auto& name : getNewsfeedOverrideNames())
+        if (newsfeedOverrides.containsKey (name))
+            root->setAttribute (name, newsfeedOverrides[name]);
+
+    if (! customSettings.empty())
+    {
+        auto* custom = root->createNewChildElement ("CUSTOM_SETTINGS");
+
+        for (const auto& entry : customSettings)
+            custom->setAttribute (entry.name, entry.value);
+    }
+
+    return root;
+}
+
+bool QX_PluginSettings::write() const
+{
+    const auto file = getSettingsFile();
+
+    if (file == juce::File())
+        return false;
+
+    // writeTo goes through a temporary file that replaces the old one only
+    // once it is complete, so a crash or a full disk never leaves half a file.
+    return createXml()->writeTo (file);
+}
+
+} // namespace ostrel

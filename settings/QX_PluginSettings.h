@@ -1,0 +1,92 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <vector>
+
+namespace ostrel
+{
+
+/** The product's machine-wide options and folder locations, kept in one
+    settings file shared by every instance on the computer.
+
+    A plain record owned by the processor; message thread only.
+*/
+class QX_PluginSettings
+{
+public:
+    /** A free-form numeric entry of the "CUSTOM_SETTINGS" element, written
+        back unchanged.
+    */
+    struct CustomSetting
+    {
+        juce::String name;
+        double value = 0.0;
+        int index = 0;
+    };
+
+    /** The five product folders, each ending with "/". */
+    struct Folders
+    {
+        juce::String settings, presets, samples, impulseResponses, midiMaps;
+    };
+
+    QX_PluginSettings();
+
+    /** The folder the maker's tree lives under. Linux's common-documents
+        folder (/opt) is not writable by a normal user, so there the user's
+        documents folder serves; macOS and Windows use the framework's
+        common-documents location.
+    */
+    static juce::File getSharedRoot();
+
+    /** Computes the default folders, creates the settings and MIDI-map folders,
+        then reads the settings file, or writes it when it is missing or
+        outdated. Called once when the processor is created.
+    */
+    void readOrCreate();
+
+    /** Writes the settings file from the record, replacing the old one
+        atomically; returns false when it could not be written (the old file is
+        then left as it was).
+    */
+    bool write() const;
+
+    /** The settings file: the active settings folder + settingsFileName. */
+    juce::File getSettingsFile() const;
+
+    /** Builds the settings file's root element from the record. */
+    std::unique_ptr<juce::XmlElement> createXml() const;
+
+    static constexpr const char* rootElementName = "OSTPLG_1800680496_Plugin_Settings";
+    static constexpr const char* legacyRootElementName = "1800680496_Plugin_Settings";
+    static constexpr const char* productName = "Kavrel TMX40";
+    static constexpr int currentSettingsVersion = 3;
+
+    Folders defaultFolders, activeFolders;
+    int settingsVersion = currentSettingsVersion;
+    int loadedSettingsVersion = currentSettingsVersion;
+    int savedWidth = 960, savedHeight = 540;
+    juce::String settingsFileName { "Kavrel TMX40.qvs" };
+    juce::String initPresetPath;
+    bool presetModified = false;
+    bool newsfeedDisabled = false;
+    bool guiSizeSaved = false;
+    bool usingLegacyParameters = false;
+    std::vector<CustomSetting> customSettings;
+
+    /** Optional overrides of the news service: address, path, credential and
+        tag. Read when the settings file carries them and written back only
+        then, so a default file stays as it was.
+    */
+    juce::StringPairArray newsfeedOverrides;
+
+    /** The names of those override attributes. */
+    static const juce::StringArray& getNewsfeedOverrideNames();
+
+private:
+    void computeDefaultFolders();
+    void readFrom (const juce::XmlElement& root);
+};
+
+} // namespace ostrel

@@ -1,0 +1,16 @@
+include(GoogleTest)
+
+# Tests never touch the real user's folders: every test process gets a HOME of
+# its own inside the build tree (tests that write settings or presets point
+# HOME at a fresh temporary folder on top of that).
+set(KAVREL_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
+file(MAKE_DIRECTORY "${KAVREL_TEST_HOME}")
+
+# A GoogleTest executable that links the plug-in's shared code.
+function(kavrel_add_plugin_tests name)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/common/JuceTestMain.cpp ${ARGN})
+    target_link_libraries(${name} PRIVATE kavrel_plugin_code GTest::gtest)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}")
+endfunction()

@@ -1,0 +1,271 @@
+#include "presets/PresetFiles.h"
+#include "processor/KavrelAudioProcessor.h"
+#include "state/PluginStateFormat.h"
+#include "tests/common/TemporaryHome.h"
+
+#include <gtest/gtest.h>
+
+namespace ostrel
+{
+
+namespace
+{
+    juce::MemoryBlock saveState (KavrelAudioProcessor& processor)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        return state;
+    }
+
+    std::unique_ptr<juce::XmlElement> stateXml (KavrelAudioProcessor& processor)
+    {
+        const auto state = saveState (processor);
+        return PluginStateFormat::unwrap (state.getData(), (int) state.getSize());
+    }
+
+    juce::MemoryBlock wrap (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    }
+
+    void restore (KavrelAudioProcessor& processor, const juce::MemoryBlock& state)
+    {
+        processor.setStateInformation (state.getData(), (int) state.getSize());
+    }
+
+    std::array<float, numParameters> valuesOf (const KavrelAudioProcessor& processor)
+    {
+        std::array<float, numParameters> values {};
+
+        for (int i = 0; i < numParameters; ++i)
+            values[(size_t) i] = processor.getParameterHandle ((ParameterIndex) i).getValue();
+
+        return values;
+    }
+
+    /** A processor that has been prepared, as in a running host. */
+    struct RunningProcessor
+    {
+        RunningProcessor()  { processor.prepareToPlay (48000.0, 512); }
+        KavrelAudioProcessor processor;
+    };
+}
+
+TEST (PluginState, EnvelopeIsTheFrameworksBinaryXml)
+{
+    test::TemporaryHome home;
+    RunningProcessor running;
+    const auto state = saveState (running.processor);
+    const auto* bytes = static_cast<const unsigned char*> (state.getData());
+
+    ASSERT_GT (state.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), (juce::uint32) (state.getSize() - 9));
+    EXPECT_EQ (bytes[state.getSize() - 1], 0);
+
+    const auto xml = PluginStateFormat::unwrap (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("KavrelTMX40_Preset"));
+
+    const char* expectedOrder[] { "presetName", "majorVersion", "minorVersion", "revisionVersion", "Power", "FXMode",
+                                  "TimeSwitch", "Delay", "Regen", "Tone", "ModSweepFreq", "ModDepth", "Return", "Volume",
+                                  "Sync", "MIXMODE", "InputGain", "OutputGain", "Mix", "Ducking", "FbkTrimmer",
+                                  "ClkTrimmer", "newCurrentWidth", "newCurrentHeight", "isHQ" };
+    ASSERT_EQ (xml->getNumAttributes(), 25);
+
+    for (int i = 0; i < 25; ++i)
+        EXPECT_EQ (xml->getAttributeName (i), expectedOrder[i]);
+
+    EXPECT_EQ (xml->getStringAttribute ("majorVersion"), "1");
+    EXPECT_EQ (xml->getStringAttribute ("revisionVersion"), "1");
+    EXPECT_EQ (xml->getStringAttribute ("newCurrentWidth"), "1330");
+}
+
+TEST (PluginState, RoundTripIntoAFreshInstance)
+{
+    test::TemporaryHome home;
+    RunningProcessor source;
+    auto& p = source.processor;
+
+    for (int i = 1; i < numParameters; ++i)
+        p.getParameterHandle ((ParameterIndex) i).setValueNotifyingHost (0.05f * (float) i);
+
+    p.getParameterHandle (HQ).setValueNotifyingHost (1.0f);
+    p.currentPresetName = "Tape Room";
+    p.currentWidth = 1600;
+    p.currentHeight = 418;
+    const auto state = saveState (p);
+
+    RunningProcessor target;
+    restore (target.processor, state);
+
+    EXPECT_EQ (valuesOf (target.processor), valuesOf (p));
+    EXPECT_EQ (target.processor.currentPresetName, "Tape Room");
+    EXPECT_EQ (target.processor.currentWidth.load(), 1600);
+    EXPECT_EQ (target.processor.currentHeight.load(), 418);
+}
+
+TEST (PluginState, MissingAttributesGoBackToDefaults)
+{
+    test::TemporaryHome home;
+    RunningProcessor running;
+    auto& p = running.processor;
+    p.getParameterHandle (HQ).setValueNotifyingHost (1.0f);
+    p.getParameterHandle (TONE).setValueNotifyingHost (0.9f);
+    p.getParameterHandle (FBK).setValueNotifyingHost (0.9f);
+
+    juce::XmlElement xml ("KavrelTMX40_Preset");
+    xml.setAttribute ("presetName", "Old");
+    xml.setAttribute ("Regen", 0.25);
+    xml.setAttribute ("newCurrentWidth", -5);
+    restore (p, wrap (xml));
+
+    EXPECT_EQ (p.getParameterHandle (HQ).getValue(), 0.0f) << "no isHQ switches HQ off";
+    EXPECT_EQ (p.getParameterHandle (TONE).getValue(), 0.5f) << "missing parameter back to its default";
+    EXPECT_EQ (p.getParameterHandle (FBK).getValue(), 0.25f);
+    EXPECT_EQ (p.currentWidth.load(), 1330) << "a non-positive width is ignored";
+    EXPECT_EQ (p.currentPresetName, "Old");
+}
+
+TEST (PluginState, LockedParametersSurviveARestore)
+{
+    test::TemporaryHome home;
+    RunningProcessor running;
+    auto& p = running.processor;
+    p.getParameterHandle (DELTIME).setValueNotifyingHost (0.2f);
+    const auto state = saveState (p);
+
+    p.getParameterHandle (DELTIME).setValueNotifyingHost (0.8f);
+    p.getParameterHandle (TONE).setValueNotifyingHost (0.1f);
+    p.parameterLocks[DELTIME] = true;
+    restore (p, state);
+
+    EXPECT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.8f);
+    EXPECT_EQ (p.getParameterHandle (TONE).getValue(), 0.5f);
+}
+
+TEST (PluginState, EditorSizeAndHqComeOnlyFromARecentHostRestore)
+{
+    test::TemporaryHome home;
+    RunningProcessor running;
+    auto& p = running.processor;
+
+    juce::XmlElement xml ("KavrelTMX40_Preset");
+    xml.setAttribute ("newCurrentWidth", 1500);
+    xml.setAttribute ("newCurrentHeight", 391);
+    xml.setAttribute ("isHQ", 1.0);
+
+    {
+        SCOPED_TRACE ("a preset file carrying them changes none of them");
+        const auto file = home.getFolder().getChildFile ("odd.qvp");
+        ASSERT_TRUE (xml.writeTo (file));
+        ASSERT_TRUE (PresetFiles::load (p, file));
+        EXPECT_EQ (p.currentWidth.load(), 1330);
+        EXPECT_EQ (p.getParameterHandle (HQ).getValue(), 0.0f);
+    }
+    {
+        SCOPED_TRACE ("long after a host restore, the reader leaves them alone");
+        p.lastStateRestoreTime = juce::Time::getMillisecondCounter() - 1000;
+        PluginStateFormat::read (p, xml);
+        EXPECT_EQ (p.currentWidth.load(), 1330);
+    }
+    {
+        SCOPED_TRACE ("a host restore applies them");
+        restore (p, wrap (xml));
+        EXPECT_EQ (p.currentWidth.load(), 1500);
+        EXPECT_EQ (p.currentHeight.load(), 391);
+        EXPECT_EQ (p.getParameterHandle (HQ).getValue(), 1.0f);
+    }
+}
+
+TEST (PluginState, StartupPresetLeavesTheEditorSizeOutUntilAPresetIsLoaded)
+{
+    test::TemporaryHome home;
+    juce::XmlElement init ("KavrelTMX40_Preset");
+    init.setAttribute ("presetName", "00 - INIT");
+    init.setAttribute ("Delay", 0.3);
+    ASSERT_TRUE (home.getPresetFolder().getChildFile ("Factory").createDirectory());
+    ASSERT_TRUE (init.writeTo (home.getPresetFolder().getChildFile ("Factory/00 - INIT.qvp")));
+
+    RunningProcessor running;
+    auto& p = running.processor;
+    EXPECT_EQ (p.currentPresetName, "00 - INIT");
+    EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.3f) << "the first prepare keeps the start-up preset";
+
+    auto xml = stateXml (p);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_FALSE (xml->hasAttribute ("newCurrentWidth"));
+    EXPECT_FALSE (xml->hasAttribute ("isHQ"));
+
+    ASSERT_TRUE (PresetFiles::load (p, home.getPresetFolder().getChildFile ("Factory/00 - INIT.qvp")));
+    xml = stateXml (p);
+    EXPECT_TRUE (xml->hasAttribute ("newCurrentWidth"));
+    EXPECT_TRUE (xml->hasAttribute ("isHQ"));
+}
+
+TEST (PluginState, BrokenAndHostileBlobsNeverCrashAndNeverHalfApply)
+{
+    test::TemporaryHome home;
+    RunningProcessor running;
+    auto& p = running.processor;
+
+    for (int i = 1; i < numParameters; ++i)
+        p.getParameterHandle ((ParameterIndex) i).setValueNotifyingHost (0.04f * (float) i);
+
+    const auto valid = saveState (p);
+    juce::Random random (4242);
+
+    for (int round = 0; round < 3000; ++round)
+    {
+        juce::MemoryBlock blob;
+
+        switch (round % 5)
+        {
+            case 0:  blob.setSize ((size_t) random.nextInt (64)); random.fillBitsRandomly (blob.getData(), blob.getSize()); break;
+            case 1:  blob = valid; blob.setSize ((size_t) random.nextInt ((int) valid.getSize())); break;
+            case 2:
+                blob = valid;
+
+                for (int flips = 1 + random.nextInt (8); --flips >= 0;)
+                    static_cast<char*> (blob.getData())[random.nextInt ((int) blob.getSize())] = (char) random.nextInt (256);
+
+                break;
+            case 3:
+            {
+                auto xml = PluginStateFormat::unwrap (valid.getData(), (int) valid.getSize());
+                ASSERT_NE (xml, nullptr);
+                const auto attribute = random.nextInt (xml->getNumAttributes());
+                const juce::String hostile[] { "1e39", "-1e39", "nan", "inf", "abc", "", "99999999999999999999", "0x10" };
+                xml->setAttribute (xml->getAttributeName (attribute), hostile[random.nextInt (8)]);
+                blob = wrap (*xml);
+                break;
+            }
+            default:
+                blob = valid;
+                *reinterpret_cast<juce::uint32*> (static_cast<char*> (blob.getData()) + 4) = (juce::uint32) random.nextInt();
+                break;
+        }
+
+        const auto before = valuesOf (p);
+        restore (p, blob);
+
+        const auto xml = PluginStateFormat::unwrap (blob.getData(), (int) blob.getSize());
+        const auto applies = xml != nullptr && xml->hasTagName ("KavrelTMX40_Preset");
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto value = p.getParameterHandle ((ParameterIndex) i).getValue();
+            ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << "round " << round << " parameter " << i;
+
+            if (! applies)
+                ASSERT_EQ (value, before[(size_t) i]) << "round " << round << ": ignored data changed parameter " << i;
+        }
+
+        ASSERT_GT (p.currentWidth.load(), 0);
+        restore (p, valid);
+    }
+}
+
+} // namespace ostrel
