@@ -1,0 +1,111 @@
+#pragma once
+
+#include "newsfeed/NewsfeedConfig.h"
+#include "TestHttpServer.h"
+
+#include <juce_events/juce_events.h>
+
+#include <functional>
+
+namespace ostrel::test
+{
+
+/** A fresh folder in the system's temporary location, deleted with its
+    content afterwards; the news store of a test lives here.
+*/
+class TemporaryFolder
+{
+public:
+    TemporaryFolder()
+        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                      .getNonexistentChildFile ("kavrel-newsfeed", "", false))
+    {
+        folder.createDirectory();
+    }
+
+    ~TemporaryFolder()    { folder.deleteRecursively(); }
+
+    juce::File getFile (const juce::String& name) const   { return folder.getChildFile (name); }
+
+private:
+    const juce::File folder;
+
+    JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
+};
+
+/** Runs the message loop, so that timers fire, until the condition holds or
+    the time is up; message thread. Returns the condition's last value.
+*/
+inline bool runMessagesUntil (const std::function<bool()>& condition, int timeoutMs)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) timeoutMs;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
+    }
+
+    return true;
+}
+
+/** The product's service settings pointed at a test server. */
+inline NewsfeedConfig configFor (const TestHttpServer& server, const juce::String& path = "api/newsfeed")
+{
+    auto config = NewsfeedConfig::withDefaults();
+    config.baseUrl = server.getBaseUrl();
+    config.path = path;
+    config.credential = "reader:s3cret";
+    config.tag = "kavreltmx40";
+    return config;
+}
+
+/** A feed in the service's format: one object per entry. */
+struct FeedEntry
+{
+    int id;
+    juce::String tags;
+    juce::String url = "https://www.ostrel.com/news";
+    juce::String title = "News";
+};
+
+inline juce::String feedJson (std::initializer_list<FeedEntry> entries)
+{
+    juce::Array<juce::var> array;
+
+    for (const auto& entry : entries)
+    {
+        auto object = std::make_unique<juce::DynamicObject>();
+        object->setProperty ("id", entry.id);
+        object->setProperty ("title", entry.title);
+        object->setProperty ("url", entry.url);
+        object->setProperty ("tags", entry.tags);
+        array.add (juce::var (object.release()));
+    }
+
+    return juce::JSON::toString (juce::var (array), true);
+}
+
+/** The request line and headers of a raw request, header names in lower case. */
+struct ReceivedRequest
+{
+    explicit ReceivedRequest (const juce::String& raw)
+    {
+        const auto lines = juce::StringArray::fromLines (raw.upToFirstOccurrenceOf ("\r\n\r\n", false, false));
+        requestLine = lines[0];
+
+        for (int i = 1; i < lines.size(); ++i)
+            headers.set (lines[i].upToFirstOccurrenceOf (":", false, false).trim().toLowerCase(),
+                         lines[i].fromFirstOccurrenceOf (":", false, false).trim());
+
+        body = raw.fromFirstOccurrenceOf ("\r\n\r\n", false, false);
+    }
+
+    juce::String requestLine;
+    juce::StringPairArray headers;
+    juce::String body;
+};
+
+} // namespace ostrel::test
