@@ -28,16 +28,10 @@ void BbdChip::prepare (double rate) noexcept
     sampleRate = rate;
     filterRate = rate;
 
-    for (auto& filter : antiAliasing)
-    {
-        filter.setSampleRate (rate);
-        filter.reset();
-    }
-
     const auto maxf = maximumCutoffFor (rate);
     dcBlocker.prepare (rate, std::min (maxf, 10.0));
     dcBlocker.reset();
-    designAntiAliasing ((float) std::clamp ((double) cutoffParameter, 1.0, maxf));
+    antiAliasingCutoff = (float) std::clamp ((double) cutoffParameter, 1.0, maxf);
 
     bufferLength = std::clamp (bufferLengthFor (*model, rate), 1, (int) buffer.size());
     std::fill (buffer.begin(), buffer.begin() + bufferLength, 0.0f);
@@ -56,7 +50,7 @@ void BbdChip::prepare (double rate) noexcept
     lastOutput = 0.0f;
 }
 
-float BbdChip::setDelayKeepingFilters (float delayMs) noexcept
+float BbdChip::setDelay (float delayMs) noexcept
 {
     const auto b = std::max (0.1f, delayMs);
     const auto clockHz = 2.0f * (float) stages / (b * 0.001f);
@@ -74,23 +68,8 @@ float BbdChip::setDelayKeepingFilters (float delayMs) noexcept
     else
         cutoff = clockRatio * cutoffParameter * 0.5f;
 
-    return std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (filterRate));
-}
-
-void BbdChip::designAntiAliasing (float cutoffHz) noexcept
-{
-    // The four sections share their cutoff, so they share its prewarp too.
-    const auto limited = antiAliasing[0].limitCutoff ((double) cutoffHz);
-    const auto g = antiAliasing[0].prewarp (limited);
-
-    for (size_t i = 0; i < antiAliasing.size(); ++i)
-        antiAliasing[i].designPrewarped (StateVariableFilter::lowPass, limited, g, antiAliasingQ[i], 0.0);
-}
-
-void BbdChip::copyAntiAliasingFrom (const BbdChip& other) noexcept
-{
-    for (size_t i = 0; i < antiAliasing.size(); ++i)
-        antiAliasing[i].copyDesignFrom (other.antiAliasing[i]);
+    antiAliasingCutoff = std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (filterRate));
+    return antiAliasingCutoff;
 }
 
 } // namespace ostrel

@@ -3,7 +3,6 @@
 #include "engine/ChipModel.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/OnePoleSmoother.h"
-#include "engine/StateVariableFilter.h"
 
 #include <juce_core/juce_core.h>
 
@@ -15,9 +14,12 @@
 namespace ostrel
 {
 
-/** One emulated bucket-brigade delay chip: a clocked delay whose anti-aliasing
-    low-pass follows the clock, which blocks DC before its buckets and adds the
-    coarse quantisation and noise floor of the chip's dynamic range.
+/** One emulated bucket-brigade delay chip: a clocked delay that blocks DC
+    before its buckets and adds the coarse quantisation and noise floor of the
+    chip's dynamic range. Its input is band-limited by an anti-aliasing
+    low-pass that follows the clock (AntiAliasingFilter, owned by the bank, so
+    that the five chips of a bank are filtered side by side); setDelay() tells
+    the owner the cutoff the clock asks for.
 
     reserve() allocates (constructor, message thread or prepareToPlay). Every
     other call is audio thread only and never allocates.
@@ -25,11 +27,6 @@ namespace ostrel
 class BbdChip
 {
 public:
-    /** The Q values of the four cascaded anti-aliasing low-passes, which
-        together form an 8th-order Butterworth.
-    */
-    static constexpr std::array<double, 4> antiAliasingQ { 0.50979558, 0.60134489, 0.89997622, 2.5629154 };
-
     explicit BbdChip (const ChipModel& chipModel = ChipModel::getEngineModel()) noexcept;
 
     /** Reserves the ring buffer for the highest processing rate the chip will
@@ -37,9 +34,9 @@ public:
     */
     void reserve (double maximumRate);
 
-    /** Sizes and zeroes the buckets for the rate and clears every filter; the
-        smoothed delay restarts at 0 samples and glides to its target. A rate
-        above the reserved one gets a buffer of the reserved length.
+    /** Sizes and zeroes the buckets for the rate and clears the DC blocker;
+        the smoothed delay restarts at 0 samples and glides to its target. A
+        rate above the reserved one gets a buffer of the reserved length.
     */
     void prepare (double rate) noexcept;
 
@@ -49,41 +46,27 @@ public:
         return (float) stages / ((isRD5106A ? 0.5f : 2.0f) * clockKHz);
     }
 
-    /** Sets the delay in ms, clock-following anti-aliasing filters included. */
-    void setDelay (float delayMs) noexcept
-    {
-        designAntiAliasing (setDelayKeepingFilters (delayMs));
-    }
-
     /** Sets the clock, the delay target and the published delay for a delay in
-        ms, and returns the anti-aliasing cutoff that clock asks for, leaving
-        the filters to the caller (a bank of identical chips designs them once).
+        ms, and returns the anti-aliasing cutoff in Hz that clock asks for.
     */
-    float setDelayKeepingFilters (float delayMs) noexcept;
+    float setDelay (float delayMs) noexcept;
 
-    /** Takes over another chip's clock, delay target and published delay;
-        equal to setDelayKeepingFilters() with the same delay on a chip alike.
+    /** Takes over another chip's clock, delay target, published delay and
+        cutoff; equal to setDelay() with the same delay on a chip alike.
     */
     void copyClockFrom (const BbdChip& other) noexcept
     {
         clockRatio = other.clockRatio;
         currentDelay = other.currentDelay;
+        antiAliasingCutoff = other.antiAliasingCutoff;
         delaySmoother.setTarget (other.delaySmoother.getTarget());
     }
 
-    /** Designs the four anti-aliasing low-passes for a cutoff in Hz. */
-    void designAntiAliasing (float cutoffHz) noexcept;
-
-    /** Takes over another chip's anti-aliasing design, keeping this chip's
-        filter states; equal to designing the same cutoff.
-    */
-    void copyAntiAliasingFrom (const BbdChip& other) noexcept;
-
-    /** Delays one sample: readOutput() then writeInput(). */
-    float process (float input) noexcept
+    /** Delays one already band-limited sample: readOutput() then writeInput(). */
+    float process (float bandLimitedInput) noexcept
     {
         const auto output = readOutput();
-        writeInput (input);
+        writeInput (bandLimitedInput);
         return output;
     }
 
@@ -98,17 +81,12 @@ public:
         return lastOutput;
     }
 
-    /** The second half of a sample: band-limits the input, removes its DC and
-        stores it in the buckets.
+    /** The second half of a sample: removes the DC of the band-limited input
+        and stores it in the buckets.
     */
-    void writeInput (float input) noexcept
+    void writeInput (float bandLimitedInput) noexcept
     {
-        auto v = input;
-
-        for (auto& filter : antiAliasing)
-            v = filter.processLowPass (v);
-
-        buffer[(size_t) writeIndex] = v - dcBlocker.lowpass (v);
+        buffer[(size_t) writeIndex] = bandLimitedInput - dcBlocker.lowpass (bandLimitedInput);
 
         if (++writeIndex == bufferLength)
             writeIndex = 0;
@@ -120,13 +98,7 @@ public:
     /** The last delay set, in ms, before the 0.1 ms floor. */
     float getCurrentDelayMs() const noexcept                    { return currentDelay; }
 
-    /** One of the four anti-aliasing sections, for inspection and for the
-        straightforward reference form in the tests.
-    */
-    StateVariableFilter& getAntiAliasingFilter (int section) noexcept  { return antiAliasing[(size_t) section]; }
-
     int getStages() const noexcept                              { return stages; }
-    float getAntiAliasingCutoff() const noexcept                { return (float) antiAliasing[0].getCutoff(); }
     float getDelaySamples() const noexcept                      { return delaySmoother.getState(); }
     float getDelayTargetSamples() const noexcept                { return delaySmoother.getTarget(); }
     int getBufferLength() const noexcept                        { return bufferLength; }
@@ -213,7 +185,7 @@ private:
     OnePoleSmoother delaySmoother;
     float lastOutput = 0.0f;
     double filterRate = 44100.0;
-    std::array<StateVariableFilter, 4> antiAliasing;
+    float antiAliasingCutoff = 10000.0f;
     OnePoleFilter dcBlocker;
     float cutoffParameter = 10000.0f;
     int stages = 512;

@@ -14,26 +14,23 @@ void BbdChipBank::prepare (double rate) noexcept
     for (auto& c : chips)
         c.prepare (rate);
 
+    antiAliasing.prepare (rate);
     designedCutoff = -1.0f;
 }
 
 void BbdChipBank::setClock (float clockKHz) noexcept
 {
     // The five chips are alike, so the first one's clock serves them all.
-    const auto cutoff = chips[0].setDelayKeepingFilters (chips[0].getDelayForClock (clockKHz));
+    const auto cutoff = chips[0].setDelay (chips[0].getDelayForClock (clockKHz));
 
     for (size_t i = 1; i < chips.size(); ++i)
         chips[i].copyClockFrom (chips[0]);
 
-    // The design depends on nothing but the cutoff at a given rate, so one
-    // design serves all five chips, and an unchanged cutoff needs none.
+    // The design depends on nothing but the cutoff at a given rate, so an
+    // unchanged cutoff needs none.
     if (cutoff != designedCutoff)
     {
-        chips[0].designAntiAliasing (cutoff);
-
-        for (size_t i = 1; i < chips.size(); ++i)
-            chips[i].copyAntiAliasingFrom (chips[0]);
-
+        antiAliasing.design (cutoff);
         designedCutoff = cutoff;
     }
 }

@@ -68,9 +68,6 @@ public:
     */
     float getChipDelayMs (bool rightBank, int chipIndex) const noexcept       { return network.getChipDelayMs (rightBank, chipIndex); }
 
-    /** Audio thread only (for tests): the anti-aliasing cutoff in Hz of a chip. */
-    float getChipCutoffHz (bool rightBank, int chipIndex) const noexcept      { return network.getChipCutoffHz (rightBank, chipIndex); }
-
     /** Audio thread only (for tests): the LFO frequency in Hz. */
     float getLfoFrequencyHz() const noexcept           { return network.getLfoFrequencyHz(); }
 

@@ -219,12 +219,6 @@ public:
         return (rightBankChip ? rightBank : leftBank).chip (chipIndex).getCurrentDelayMs();
     }
 
-    /** Audio thread only: the anti-aliasing cutoff of one chip in Hz. */
-    float getChipCutoffHz (bool rightBankChip, int chipIndex) const noexcept
-    {
-        return (rightBankChip ? rightBank : leftBank).chip (chipIndex).getAntiAliasingCutoff();
-    }
-
     /** Audio thread only: the LFO's current frequency in Hz. */
     float getLfoFrequencyHz() const noexcept        { return lfo.getFrequency(); }
 
@@ -332,11 +326,11 @@ private:
 
         // Every chip's output comes from its buckets, not from this sample's
         // input, so both banks are read before any chip is fed.
-        const auto l1 = leftBank.chip (0).readOutput();
-        const auto l2 = leftBank.chip (1).readOutput();
-        const auto r3 = leftBank.chip (2).readOutput();
-        const auto l4 = leftBank.chip (3).readOutput();
-        const auto r5 = leftBank.chip (4).readOutput();
+        const auto l1 = leftBank.readOutput (0);
+        const auto l2 = leftBank.readOutput (1);
+        const auto r3 = leftBank.readOutput (2);
+        const auto l4 = leftBank.readOutput (3);
+        const auto r5 = leftBank.readOutput (4);
 
         const auto a = 0.95f * leftTapLowpass[0].lowpass (l1);
         const auto b = 0.95f * leftTapLowpass[1].lowpass (l2);
@@ -350,11 +344,11 @@ private:
         modeSwitch.advance();
         const auto rightBankInput = modeSwitch.gain (3) * r5 + modeSwitch.gain (2) * crossFeedSignal;
 
-        const auto m1 = rightBank.chip (0).readOutput();
-        const auto m2 = rightBank.chip (1).readOutput();
-        const auto r3b = rightBank.chip (2).readOutput();
-        const auto m4 = rightBank.chip (3).readOutput();
-        const auto r5b = rightBank.chip (4).readOutput();
+        const auto m1 = rightBank.readOutput (0);
+        const auto m2 = rightBank.readOutput (1);
+        const auto r3b = rightBank.readOutput (2);
+        const auto m4 = rightBank.readOutput (3);
+        const auto r5b = rightBank.readOutput (4);
 
         const auto a2 = 0.95f * rightTapLowpass[0].lowpass (m1);
         const auto b2 = 0.95f * rightTapLowpass[1].lowpass (m2);
@@ -362,8 +356,8 @@ private:
         const auto d2 = 0.95f * rightTapLowpass[3].lowpass (r5b);
         const auto d2Echo = 0.95f * rightTapLowpass[4].lowpass (r5b);
 
-        leftBank.writeInputs (chainInput, a, b, r3, c);
-        rightBank.writeInputs (rightBankInput, a2, b2, r3b, c2);
+        leftBank.writeInputs ({ chainInput, a, b, r3, c });
+        rightBank.writeInputs ({ rightBankInput, a2, b2, r3b, c2 });
 
         const auto echoTap = echoTapSwitch.process (d2Echo, c, d, b);
         const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;

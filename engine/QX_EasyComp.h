@@ -28,14 +28,8 @@ public:
     /** Compresses x by the level of the side chain s and returns the result. */
     float processSidechained (float s, float x) noexcept;
 
-    /** Compresses x by its own level. */
-    float processSample (float x) noexcept              { return processSidechained (x, x); }
-
     /** The gain reduction applied to the last sample, in dB. */
     float getGainReduction() const noexcept             { return lastGainReduction; }
-
-    float getThreshold() const noexcept                 { return threshold; }
-    float getRelease() const noexcept                   { return release; }
 
 private:
     float threshold = 0.0f;

@@ -59,7 +59,6 @@ public:
     double getOutputValue() const noexcept  { return output; }
 
     float getFrequency() const noexcept     { return frequency; }
-    float getIncrement() const noexcept     { return increment; }
     float getPhase() const noexcept         { return phase; }
 
     void setShape (int newShape) noexcept   { shape = newShape; }

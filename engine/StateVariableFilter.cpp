@@ -58,20 +58,4 @@ void StateVariableFilter::designPrewarped (int newType, double limitedCutoff, do
     type = newType;
 }
 
-void StateVariableFilter::copyDesignFrom (const StateVariableFilter& other) noexcept
-{
-    type = other.type;
-    sampleRate = other.sampleRate;
-    a1 = other.a1;
-    a2 = other.a2;
-    a3 = other.a3;
-    m0 = other.m0;
-    m1 = other.m1;
-    m2 = other.m2;
-    cutoff = other.cutoff;
-    Q = other.Q;
-    gain = other.gain;
-    maximumCutoff = other.maximumCutoff;
-}
-
 } // namespace ostrel

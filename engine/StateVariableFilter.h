@@ -58,11 +58,6 @@ public:
     /** design() with the cutoff already limited and its prewarp computed. */
     void designPrewarped (int newType, double limitedCutoff, double g, double q, double gainDb) noexcept;
 
-    /** Takes over another filter's design (type, rate and coefficients) but
-        keeps this filter's own state; the result equals designing it alike.
-    */
-    void copyDesignFrom (const StateVariableFilter& other) noexcept;
-
     /** Clears the integrators and the last band and low outputs. */
     void reset() noexcept
     {
@@ -78,8 +73,6 @@ public:
         ic1 = 2.0 * band - ic1;
         ic2 = 2.0 * low - ic2;
 
-        // Adding and removing 0.1 drops values too small to survive it, which
-        // keeps denormals out of the states whatever the CPU's flush mode.
         band = flushTiny (band);
         low = flushTiny (low);
         ic1 = flushTiny (ic1);
@@ -88,39 +81,24 @@ public:
         return (float) (m0 * (double) x + m1 * band + m2 * low);
     }
 
-    /** Filters one sample through a filter designed as lowPass, with exactly
-        process()'s result for finite input: the terms a low-pass weights by
-        zero can only add a signed zero, and the flushed low output is never
-        -0, so they are left out. The chips' anti-aliasing filters run 40 of
-        these per sample.
+    /** Adds and removes 0.1, which drops values too small to survive it: this
+        keeps denormals out of the double-precision states whatever the CPU's
+        flush mode.
     */
-    float processLowPass (float x) noexcept
+    static double flushTiny (double v) noexcept
     {
-        const auto t = (double) x - ic2;
-        const auto newBand = a1 * ic1 + a2 * t;
-        const auto newLow = ic2 + a2 * ic1 + a3 * t;
-        ic1 = flushTiny (2.0 * newBand - ic1);
-        ic2 = flushTiny (2.0 * newLow - ic2);
-        low = flushTiny (newLow);
-        return (float) low;
+        return (v + flushOffset) - flushOffset;
     }
+
+    static constexpr double flushOffset = 0.10000000149011612;
 
     int getType() const noexcept            { return type; }
     double getCutoff() const noexcept       { return cutoff; }
     double getA1() const noexcept           { return a1; }
     double getA2() const noexcept           { return a2; }
     double getA3() const noexcept           { return a3; }
-    double getM0() const noexcept           { return m0; }
-    double getM1() const noexcept           { return m1; }
-    double getM2() const noexcept           { return m2; }
 
 private:
-    static double flushTiny (double v) noexcept
-    {
-        constexpr double offset = 0.10000000149011612;
-        return (v + offset) - offset;
-    }
-
     int type = lowPass;
     double sampleRate = 44100.0;
     double ic1 = 0.0, ic2 = 0.0;

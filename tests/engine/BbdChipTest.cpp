@@ -47,11 +47,11 @@ TEST (BbdChip, ModelDelayCutoffAndBufferPerRate)
     {
         auto chip = makeChip (c.rate);
         const auto delay = chip->getDelayForClock (19.41f);
-        chip->setDelay (delay);
+        const auto cutoff = chip->setDelay (delay);
         const auto label = std::to_string ((int) c.rate);
 
         EXPECT_NEAR (delay, 39.567f, 0.001f) << label;
-        EXPECT_FLOAT_EQ (chip->getAntiAliasingCutoff(), c.expectedCutoffAtCurve0) << label;
+        EXPECT_FLOAT_EQ (cutoff, c.expectedCutoffAtCurve0) << label;
         EXPECT_EQ (chip->getBufferLength(), c.expectedBufferLength) << label;
         EXPECT_NEAR (chip->getDcBlocker().getG(), c.expectedDcBlockerG, 0.002f * c.expectedDcBlockerG) << label;
         EXPECT_NEAR (chip->getDelayTargetSamples(), delay * c.rate * 0.001, 0.01) << label;
@@ -65,8 +65,7 @@ TEST (BbdChip, TheCutoffFollowsASlowClockAndDelaysHaveAFloor)
 
     // 125 ms per chip (a quarter note at 120 bpm over four chips): clock
     // 24.576 kHz, cutoff half the clock ratio times 25 kHz.
-    chip->setDelay (125.0f);
-    EXPECT_NEAR (chip->getAntiAliasingCutoff(), 24576.0f / 44100.0f * 25000.0f * 0.5f, 0.05f);
+    EXPECT_NEAR (chip->setDelay (125.0f), 24576.0f / 44100.0f * 25000.0f * 0.5f, 0.05f);
 
     chip->setDelay (0.05f);
     EXPECT_FLOAT_EQ (chip->getCurrentDelayMs(), 0.05f);
@@ -125,7 +124,6 @@ TEST (BbdChip, ADelayLongerThanTheBucketsReadsTheWrappedPositionInterpolated)
     auto prepareAt = [rate] (BbdChip& chip, double delaySamples)
     {
         chip.setDelay ((float) (delaySamples / rate * 1000.0));
-        chip.designAntiAliasing (19000.0f);
 
         for (int n = 0; n < (int) rate; ++n)
             chip.process (0.0f);
@@ -136,7 +134,7 @@ TEST (BbdChip, ADelayLongerThanTheBucketsReadsTheWrappedPositionInterpolated)
     prepareAt (*wrappedChip, 2.0 * length + 100.25);
     prepareAt (*shortChip, (double) wrappedChip->getDelaySamples() - 2.0 * length);
 
-    // Same anti-aliasing and dither on both, so only the reading differs.
+    // Same dither on both, so only the reading differs.
     shortChip->setRandomSeed (3);
     wrappedChip->setRandomSeed (3);
 

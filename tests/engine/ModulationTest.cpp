@@ -86,6 +86,10 @@ TEST (QX_QuadratureOsc, CubicReadingPassesThroughTheTableAndScalesTheRate)
 
     osc.processModulated (2.5);
     EXPECT_FLOAT_EQ (osc.getPhase(), 302.5f);
+
+    // Unipolar output maps -1..1 onto 0..1.
+    osc.setUnipolar (true);
+    EXPECT_FLOAT_EQ (osc.getOutput(), (float) ((osc.getOutputValue() + 1.0) * 0.5));
 }
 
 TEST (ParameterMappings, FreeAndSyncedLfoRates)

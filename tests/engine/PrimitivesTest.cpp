@@ -1,3 +1,4 @@
+#include "engine/AntiAliasingFilter.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/OnePoleSmoother.h"
@@ -138,33 +139,77 @@ TEST (StateVariableFilter, EveryResponseTypeHasItsTextbookGain)
     }
 }
 
-TEST (StateVariableFilter, TheChipsLowPassIsAnEighthOrderButterworth)
+TEST (AntiAliasingFilter, IsAnEighthOrderButterworthOnEveryChip)
 {
-    static constexpr double qs[] { 0.50979558, 0.60134489, 0.89997622, 2.5629154 };
-
     for (auto rate : { 44100.0, 96000.0 })
     {
-        StateVariableFilter sections[4];
+        AntiAliasingFilter filter;
+        filter.prepare (rate);
         const auto cutoff = 8000.0;
+        filter.design ((float) cutoff);
 
-        for (int i = 0; i < 4; ++i)
+        for (int chip = 0; chip < AntiAliasingFilter::numChips; ++chip)
         {
-            sections[i].setSampleRate (rate);
-            sections[i].design (StateVariableFilter::lowPass, cutoff, qs[i], 0.0);
+            auto oneChip = [&] (float x)
+            {
+                std::array<float, AntiAliasingFilter::numChips> samples {};
+                samples[(size_t) chip] = x;
+                filter.process (samples);
+                return samples[(size_t) chip];
+            };
+
+            for (auto f : { 1000.0, 8000.0, 12000.0 })
+            {
+                const auto ratio = std::tan (pi * f / rate) / std::tan (pi * cutoff / rate);
+                EXPECT_NEAR (sineGain (oneChip, f, rate), 1.0 / std::sqrt (1.0 + std::pow (ratio, 16.0)), 0.002)
+                    << "chip " << chip << ", " << f << " Hz at " << rate;
+            }
+        }
+    }
+}
+
+TEST (AntiAliasingFilter, GivesTheSameBitsAsFourStateVariableFiltersPerChip)
+{
+    juce::Random random (11);
+
+    for (auto cutoff : { 1.0f, 150.0f, 7092.5f, 19000.0f, 25000.0f })
+    {
+        AntiAliasingFilter filter;
+        filter.prepare (44100.0);
+        filter.design (cutoff);
+
+        StateVariableFilter sections[AntiAliasingFilter::numChips][AntiAliasingFilter::numSections];
+
+        for (auto& chip : sections)
+        {
+            for (int s = 0; s < AntiAliasingFilter::numSections; ++s)
+            {
+                chip[s].setSampleRate (44100.0);
+                chip[s].design (StateVariableFilter::lowPass, (double) cutoff, AntiAliasingFilter::sectionQ[(size_t) s], 0.0);
+            }
         }
 
-        auto cascade = [&] (float x)
+        // Loud, quiet, tiny and exactly silent stretches, different on every
+        // chip, so that both the flushing and signed zeros are exercised.
+        for (int n = 0; n < 40000; ++n)
         {
-            for (auto& s : sections)
-                x = s.process (x);
+            std::array<float, AntiAliasingFilter::numChips> samples;
 
-            return x;
-        };
+            for (size_t c = 0; c < samples.size(); ++c)
+            {
+                const auto stretch = (n / 5000 + (int) c) % 4;
+                const auto scale = stretch == 0 ? 1.0f : stretch == 1 ? 1.0e-3f : stretch == 2 ? 1.0e-30f : 0.0f;
+                samples[c] = scale * (random.nextFloat() * 2.0f - 1.0f);
+            }
 
-        for (auto f : { 1000.0, 6000.0, 8000.0, 12000.0 })
-        {
-            const auto ratio = std::tan (pi * f / rate) / std::tan (pi * cutoff / rate);
-            EXPECT_NEAR (sineGain (cascade, f, rate), 1.0 / std::sqrt (1.0 + std::pow (ratio, 16.0)), 0.002) << f << " Hz at " << rate;
+            auto expected = samples;
+
+            for (size_t c = 0; c < samples.size(); ++c)
+                for (auto& section : sections[c])
+                    expected[c] = section.process (expected[c]);
+
+            filter.process (samples);
+            ASSERT_EQ (std::memcmp (expected.data(), samples.data(), sizeof (samples)), 0) << cutoff << " Hz, sample " << n;
         }
     }
 }
@@ -221,34 +266,6 @@ TEST (StateVariableFilter, AnUnknownTypeKeepsTheCoefficients)
     filter.design (12, 3000.0, 0.5, 0.0);
     EXPECT_EQ (filter.getA1(), a1);
     EXPECT_EQ (filter.getType(), (int) StateVariableFilter::bandPass);
-}
-
-TEST (StateVariableFilter, TheLowPassShortcutGivesTheSameBitsAsTheFullForm)
-{
-    juce::Random random (11);
-
-    for (auto cutoff : { 1.0, 150.0, 7092.5, 19000.0 })
-    {
-        StateVariableFilter full, shortcut;
-
-        for (auto* f : { &full, &shortcut })
-        {
-            f->setSampleRate (44100.0);
-            f->design (StateVariableFilter::lowPass, cutoff, 0.60134489, 0.0);
-        }
-
-        // Loud, quiet, tiny and exactly silent stretches, so that both the
-        // flushing and signed zeros are exercised.
-        for (int n = 0; n < 40000; ++n)
-        {
-            const auto stretch = (n / 5000) % 4;
-            const auto scale = stretch == 0 ? 1.0f : stretch == 1 ? 1.0e-3f : stretch == 2 ? 1.0e-30f : 0.0f;
-            const auto x = scale * (random.nextFloat() * 2.0f - 1.0f);
-            const auto expected = full.process (x);
-            const auto actual = shortcut.processLowPass (x);
-            ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << cutoff << " Hz, sample " << n;
-        }
-    }
 }
 
 TEST (TapSwitch, CrossfadesToTheSelectedInputsWithinAMillisecond)

@@ -1,31 +1,82 @@
 #pragma once
 
-#include "engine/BbdChipBank.h"
+#include "engine/AntiAliasingFilter.h"
+#include "engine/BbdChip.h"
 #include "engine/BbdNetwork.h"
+#include "engine/StateVariableFilter.h"
 
 namespace ostrel::test
 {
 
-/** The straightforward form of a chip bank: every chip computes its own
-    clock and designs each of its four anti-aliasing filters from scratch, a
-    tangent each, on every clock update: 40 designs per sample for the engine.
-    BbdChipBank must match it bit for bit.
+/** The straightforward form of a chip bank: every chip computes its own clock
+    and designs each of its own four anti-aliasing StateVariableFilters from
+    scratch, a tangent each, on every clock update (40 designs per sample for
+    the engine), and runs them one chip after another. BbdChipBank must match
+    it bit for bit.
 */
-class ReferenceChipBank : public BbdChipBank
+class ReferenceChipBank
 {
 public:
-    void setClock (float clockKHz) noexcept
-    {
-        for (int i = 0; i < numChips; ++i)
-        {
-            auto& c = chip (i);
-            const auto cutoff = c.setDelayKeepingFilters (c.getDelayForClock (clockKHz));
+    static constexpr int numChips = AntiAliasingFilter::numChips;
 
-            for (int section = 0; section < 4; ++section)
-                c.getAntiAliasingFilter (section).design (StateVariableFilter::lowPass, (double) cutoff,
-                                                          BbdChip::antiAliasingQ[(size_t) section], 0.0);
+    void reserve (double maximumRate)
+    {
+        for (auto& c : chips)
+            c.reserve (maximumRate);
+    }
+
+    void prepare (double rate) noexcept
+    {
+        for (auto& c : chips)
+            c.prepare (rate);
+
+        for (auto& chipFilters : filters)
+        {
+            for (auto& f : chipFilters)
+            {
+                f.setSampleRate (rate);
+                f.reset();
+            }
         }
     }
+
+    void setClock (float clockKHz) noexcept
+    {
+        for (size_t c = 0; c < chips.size(); ++c)
+        {
+            const auto cutoff = chips[c].setDelay (chips[c].getDelayForClock (clockKHz));
+
+            for (size_t s = 0; s < filters[c].size(); ++s)
+                filters[c][s].design (StateVariableFilter::lowPass, (double) cutoff, AntiAliasingFilter::sectionQ[s], 0.0);
+        }
+    }
+
+    float readOutput (int chipIndex) noexcept      { return chips[(size_t) chipIndex].readOutput(); }
+
+    void writeInputs (std::array<float, numChips> inputs) noexcept
+    {
+        for (size_t c = 0; c < chips.size(); ++c)
+        {
+            auto v = inputs[c];
+
+            for (auto& f : filters[c])
+                v = f.process (v);
+
+            chips[c].writeInput (v);
+        }
+    }
+
+    void setRandomSeed (juce::int64 seed) noexcept
+    {
+        for (size_t c = 0; c < chips.size(); ++c)
+            chips[c].setRandomSeed (seed + (juce::int64) c);
+    }
+
+    const BbdChip& chip (int index) const noexcept         { return chips[(size_t) index]; }
+
+private:
+    std::array<BbdChip, numChips> chips;
+    std::array<std::array<StateVariableFilter, AntiAliasingFilter::numSections>, numChips> filters;
 };
 
 /** The engine's network running on straightforward chip banks. */
