@@ -27,6 +27,9 @@ KavrelAudioProcessor::KavrelAudioProcessor()
     settings->readOrCreate();
     applyStartupPreset();
     loadedPresetIndex = 0.0f;
+
+    newsfeed.start (NewsfeedConfig::fromSettings (settings->newsfeedOverrides, settings->newsfeedDisabled),
+                    juce::File (settings->activeFolders.settings + QX_NewsfeedProcessor::storeFileName));
 }
 
 void KavrelAudioProcessor::applyStartupPreset()

@@ -2,6 +2,7 @@
 
 #include "engine/EngineParameters.h"
 #include "engine/SignalChain.h"
+#include "newsfeed/QX_NewsfeedProcessor.h"
 #include "parameters/QX_NewFloatParameter.h"
 #include "settings/QX_PluginSettings.h"
 
@@ -138,6 +139,15 @@ private:
     double lastTempo = 0.0;
     double lastSampleRate = 44100.0;
 
+public:
+    //==============================================================================
+    /** The maker's news for this instance, fetched once in the background.
+        Declared last so that it is destroyed first: its thread has stopped
+        before the engine and the settings go away.
+    */
+    QX_NewsfeedProcessor newsfeed;
+
+private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KavrelAudioProcessor)
 };
 

@@ -6,6 +6,12 @@ include(GoogleTest)
 set(KAVREL_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 file(MAKE_DIRECTORY "${KAVREL_TEST_HOME}")
 
+# Tests never reach beyond 127.0.0.1: the plug-ins they create and load read
+# this settings file, which switches the news download off.
+file(WRITE "${KAVREL_TEST_HOME}/Documents/Ostrel/Settings/Kavrel TMX40.qvs"
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
+    "<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"3\" newsfeedDisabled=\"1\"/>\n")
+
 # A GoogleTest executable that links the plug-in's shared code.
 function(kavrel_add_plugin_tests name)
     add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/common/JuceTestMain.cpp ${ARGN})

@@ -10,17 +10,30 @@ namespace ostrel::test
 /** Points HOME at a fresh temporary folder for the life of the object, so a
     test reads and writes settings and presets there and never in the user's
     own folders.
+
+    Unless the test asks for a bare home, the folder starts with a settings
+    file that switches the news download off, so that plug-ins created there
+    never reach beyond this machine.
 */
 class TemporaryHome
 {
 public:
-    TemporaryHome()
+    enum class Contents { offlineSettings, nothing };
+
+    explicit TemporaryHome (Contents contents = Contents::offlineSettings)
         : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
           folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
                       .getNonexistentChildFile ("kavrel-home", "", false))
     {
         folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+
+        if (contents == Contents::offlineSettings)
+        {
+            getSettingsFile().getParentDirectory().createDirectory();
+            getSettingsFile().replaceWithText ("<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" "
+                                               "settingsVersion=\"3\" newsfeedDisabled=\"1\"/>");
+        }
     }
 
     ~TemporaryHome()

@@ -23,7 +23,7 @@ namespace
 
 TEST (PluginSettings, FirstStartCreatesFoldersAndADefaultFile)
 {
-    test::TemporaryHome home;
+    test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
     QX_PluginSettings settings;
     settings.readOrCreate();
 
@@ -58,7 +58,7 @@ TEST (PluginSettings, FirstStartCreatesFoldersAndADefaultFile)
 
 TEST (PluginSettings, OlderVersionIsReadAndUpgradedInPlace)
 {
-    test::TemporaryHome home;
+    test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
     const auto customPresets = home.getFolder().getChildFile ("MyPresets/").getFullPathName() + "/";
     writeSettingsFile (home, "<?xml version=\"1.0\"?>\n<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" "
                              "settingsVersion=\"2\" presetsPath=\"" + customPresets + "\" guiSizeSaved=\"1\" "
@@ -88,7 +88,7 @@ TEST (PluginSettings, LegacyAndForeignFiles)
 {
     {
         SCOPED_TRACE ("the earlier layout is replaced by a default file");
-        test::TemporaryHome home;
+        test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
         writeSettingsFile (home, "<1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"1\" guiSizeSaved=\"1\"/>");
         QX_PluginSettings settings;
         settings.readOrCreate();
@@ -108,7 +108,7 @@ TEST (PluginSettings, LegacyAndForeignFiles)
                     Case { "truncated", "<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVer" } })
     {
         SCOPED_TRACE (c.what);
-        test::TemporaryHome home;
+        test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
         writeSettingsFile (home, c.content);
         QX_PluginSettings settings;
         settings.readOrCreate();
@@ -121,7 +121,7 @@ TEST (PluginSettings, LegacyAndForeignFiles)
 
 TEST (PluginSettings, CustomSettingsAndNewsOverridesSurviveASave)
 {
-    test::TemporaryHome home;
+    test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
     writeSettingsFile (home, "<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"3\" "
                              "newsfeedUrl=\"http://127.0.0.1:8080/\" newsfeedTag=\"beta\">"
                              "<Extra_Plugin_Settings a=\"1\"/><CUSTOM_SETTINGS zoom=\"1.5\" lastTab=\"2\"/>"
@@ -151,7 +151,7 @@ TEST (PluginSettings, CustomSettingsAndNewsOverridesSurviveASave)
 
 TEST (PluginSettings, AFailedWriteKeepsTheOldFile)
 {
-    test::TemporaryHome home;
+    test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
     QX_PluginSettings settings;
     settings.readOrCreate();
     const auto before = home.getSettingsFile().loadFileAsString();
@@ -174,7 +174,7 @@ TEST (PluginSettings, AFailedWriteKeepsTheOldFile)
 
 TEST (PluginSettings, RandomAndMutatedFilesNeverCrashAndNeverHalfApply)
 {
-    test::TemporaryHome home;
+    test::TemporaryHome home { test::TemporaryHome::Contents::nothing };
     QX_PluginSettings reference;
     reference.readOrCreate();
     const auto valid = home.getSettingsFile().loadFileAsString();
