@@ -1,5 +1,7 @@
 #include "newsfeed/QX_NewsfeedProcessor.h"
 
+#include <algorithm>
+
 namespace ostrel
 {
 
@@ -78,13 +80,31 @@ void QX_NewsfeedProcessor::writeStore (bool markEveryEntryRead)
 void QX_NewsfeedProcessor::updateStoreAfterFetch()
 {
     const juce::ScopedLock sl (storeLock);
+    auto changed = false;
 
     if (! storeFile.existsAsFile())
+    {
         writeStore (false);
+        loadStore();
+    }
+    else
+    {
+        loadStore();
 
-    loadStore();
+        // A cheap look at the ends of the list: another length or another
+        // newest entry means the feed moved on since the store was written.
+        const auto firstFetched = newsItems.isEmpty() ? 0 : newsItems.getReference (0).newsID;
+        const auto firstStored = storedNews.isEmpty() ? 0 : storedNews.getReference (0).newsID;
+        changed = newsItems.size() != storedNews.size() || firstFetched != firstStored;
+    }
 
-    recountUnread();
+    // Without a store file nothing can be remembered as read, so the badge
+    // stays as it was rather than announcing the same news on every run.
+    if (! storeFile.existsAsFile())
+        return;
+
+    unreadCount = changed ? countFetchedNotInStore() : countStoredUnread();
+    hasUnreadNews = unreadCount > 0;
 }
 
 void QX_NewsfeedProcessor::markAllNewsRead()
@@ -97,40 +117,31 @@ void QX_NewsfeedProcessor::markAllNewsRead()
     hasUnreadNews = false;
     loadStore();
 
-    recountUnread();
-}
-
-void QX_NewsfeedProcessor::recountUnread()
-{
-    // Without a store file nothing can be remembered as read, so the badge
-    // stays as it was rather than announcing the same news on every run.
-    if (! storeFile.existsAsFile())
-        return;
-
-    unreadCount = countUnread();
-    hasUnreadNews = unreadCount > 0;
-}
-
-int QX_NewsfeedProcessor::countUnread() const
-{
-    // An entry is unread until the store holds it as read, wherever it sits in
-    // the feed and however the rest of the feed changed.
-    const auto isStoredAsRead = [this] (int newsID)
+    if (storeFile.existsAsFile())
     {
-        for (const auto& entry : storedNews)
-            if (entry.newsID == newsID)
-                return entry.newsRead;
+        unreadCount = countStoredUnread();
+        hasUnreadNews = unreadCount > 0;
+    }
+}
 
-        return false;
-    };
-
+int QX_NewsfeedProcessor::countFetchedNotInStore() const
+{
     int count = 0;
 
     for (const auto& item : newsItems)
-        if (! isStoredAsRead (item.newsID))
-            ++count;
+    {
+        const auto stored = std::any_of (storedNews.begin(), storedNews.end(),
+                                         [&item] (const StoredNewsEntry& entry) { return entry.newsID == item.newsID; });
+        count += stored ? 0 : 1;
+    }
 
     return count;
+}
+
+int QX_NewsfeedProcessor::countStoredUnread() const
+{
+    return (int) std::count_if (storedNews.begin(), storedNews.end(),
+                                [] (const StoredNewsEntry& entry) { return ! entry.newsRead; });
 }
 
 } // namespace ostrel

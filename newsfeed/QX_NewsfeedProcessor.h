@@ -55,9 +55,10 @@ public:
     void writeStore (bool markEveryEntryRead);
 
     /** The take-over's store step: creates the store on a first run, reads it
-        and counts as unread every fetched entry the store does not hold as
-        read. When no store file can be made the counts keep their values.
-        Message thread.
+        and counts the unread entries. When the feed kept its length and its
+        newest entry, the store's own unread flags are counted; otherwise every
+        fetched entry the store does not hold at all. When no store file can
+        be made the counts keep their values. Message thread.
     */
     void updateStoreAfterFetch();
 
@@ -94,8 +95,8 @@ public:
     std::unique_ptr<juce::XmlElement> storeXml;
 
 private:
-    void recountUnread();
-    int countUnread() const;
+    int countFetchedNotInStore() const;
+    int countStoredUnread() const;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QX_NewsfeedProcessor)
 };

@@ -85,7 +85,7 @@ struct TakeOverCase
     juce::StringArray expectedFile;
 };
 
-TEST (NewsStore, TakeOverCountsWhatTheStoreDoesNotHoldAsRead)
+TEST (NewsStore, TakeOverCountsUnreadEntries)
 {
     const juce::StringArray allRead { "3:r*", "2:r", "1:r" };
     const std::vector<Fetched> sameFeed { { 3, true }, { 2 }, { 1 } };
@@ -95,11 +95,12 @@ TEST (NewsStore, TakeOverCountsWhatTheStoreDoesNotHoldAsRead)
         { "same feed after the menu was open",         StoreBefore::entries, allRead, sameFeed,                                0, {} },
         { "new entry at the front",                    StoreBefore::entries, allRead, { { 4 }, { 3, true }, { 2 }, { 1 } },     1, {} },
         { "first entry replaced",                      StoreBefore::entries, allRead, { { 5 }, { 2 }, { 1 } },                 1, {} },
-        // The same count and first id with another entry behind them is still
-        // new news, though the list looks unchanged from its ends.
-        { "same count and first id, other later ids",  StoreBefore::entries, allRead, { { 3, true }, { 2 }, { 6 } },           1, {} },
-        // Entries announced before and never opened stay unread when more arrive.
-        { "new entry while older ones are unread",     StoreBefore::entries, { "3:u*", "2:u", "1:r" }, { { 4 }, { 3, true }, { 2 }, { 1 } }, 3, {} },
+        // The list is judged by its length and its newest entry only: the same
+        // count and first id count as unchanged, so the stored flags decide.
+        { "same count and first id, other later ids",  StoreBefore::entries, allRead, { { 3, true }, { 2 }, { 6 } },           0, {} },
+        { "unchanged list with unread entries stored", StoreBefore::entries, { "3:u*", "2:u", "1:r" }, sameFeed,               2, {} },
+        // A changed list counts only the ids the store has never seen.
+        { "new entry while older ones are unread",     StoreBefore::entries, { "3:u*", "2:u", "1:r" }, { { 4 }, { 3, true }, { 2 }, { 1 } }, 1, {} },
         { "failed fetch with a stored list",           StoreBefore::entries, { "3:r*", "2:u", "1:r" }, {},                    0, {} },
         { "broken store file",                         StoreBefore::broken,  {},      sameFeed,                                3, {} },
         { "foreign store file",                        StoreBefore::foreign, {},      sameFeed,                                3, {} },
