@@ -92,6 +92,30 @@ public:
             writeIndex = 0;
     }
 
+    /** The chip's coarse converter: the value plus up to two steps of positive
+        dither, rounded to the nearest level (halves up) and clipped at full
+        scale. Draws two noise values; readOutput() mixes a quarter of it in.
+    */
+    float quantise (float y) noexcept
+    {
+        const auto r1 = randomGenerator.nextFloat();
+        const auto r2 = randomGenerator.nextFloat();
+
+        // The level count is a power of two, so this product is the exact quotient.
+        const auto noise = 2.0f * (r1 + r2) * inverseLevels;
+        const auto w = (double) ((y + noise) * levelStep) + 0.5;
+
+        // Rounding is floor (w); clipping w first gives the same level as
+        // clipping the rounded one. Shifted above zero, floor is truncation:
+        // w comes from a float, so the shift is exact, and no branch follows
+        // the sign of the signal.
+        const auto clipped = std::max (-maximumLevel, std::min (maximumLevel, w));
+        const auto shift = maximumLevel + 1.0;
+        const auto z = (double) (int) (clipped + shift) - shift;
+
+        return (float) z / levelStep;
+    }
+
     /** Seeds the quantisation noise, so that tests can reproduce a run. */
     void setRandomSeed (juce::int64 seed) noexcept              { randomGenerator.setSeed (seed); }
 
@@ -138,35 +162,6 @@ private:
             return index - bufferLength;
 
         return index;
-    }
-
-    /** The chip's coarse converter: the value plus up to two steps of positive
-        dither, rounded to the nearest level (halves up) and clipped at full scale.
-    */
-    float quantise (float y) noexcept
-    {
-        const auto r1 = randomGenerator.nextFloat();
-        const auto r2 = randomGenerator.nextFloat();
-
-        // The level count is a power of two, so this product is the exact quotient.
-        const auto noise = 2.0f * (r1 + r2) * inverseLevels;
-        const auto w = (double) ((y + noise) * levelStep) + 0.5;
-
-        // Clipping before rounding gives the same level as rounding first, and
-        // keeps the rounding in the range of an int.
-        double z;
-
-        if (! (w >= 1.0 - maximumLevel))
-            z = -maximumLevel;
-        else if (w >= maximumLevel)
-            z = maximumLevel;
-        else
-        {
-            const auto truncated = (double) (int) w;
-            z = truncated > w ? truncated - 1.0 : truncated;
-        }
-
-        return (float) z / levelStep;
     }
 
     const ChipModel* model;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
+#include <cmath>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -112,6 +117,39 @@ TEST (BbdChip, SilenceComesOutAsTheQuantisersPositiveDither)
     EXPECT_NEAR (steps[0] / (double) total, 0.125, 0.01);
     EXPECT_NEAR (steps[1] / (double) total, 0.75, 0.01);
     EXPECT_NEAR (steps[2] / (double) total, 0.125, 0.01);
+}
+
+TEST (BbdChip, TheQuantiserRoundsHalvesUpAndClipsAtFullScale)
+{
+    auto chip = makeChip (48000.0);
+    chip->setRandomSeed (23);
+    juce::Random noise (23);
+
+    // The converter written out plainly: 4096 levels, 2047 steps per unit.
+    auto expected = [&noise] (float y)
+    {
+        const auto r1 = noise.nextFloat();
+        const auto r2 = noise.nextFloat();
+        const auto dither = 2.0f * (r1 + r2) / 4096.0f;
+        const auto z = std::clamp (std::floor ((double) ((y + dither) * 2047.0f) + 0.5), -2047.0, 2047.0);
+        return (float) z / 2047.0f;
+    };
+
+    // A sweep across and beyond full scale, and values just around half steps.
+    for (int i = -40000; i <= 40000; ++i)
+    {
+        const auto y = (float) i * (1.6f / 40000.0f);
+        ASSERT_EQ (chip->quantise (y), expected (y)) << y;
+    }
+
+    for (int step = -2050; step <= 2050; ++step)
+    {
+        for (auto offset : { -1.0e-7f, 0.0f, 1.0e-7f })
+        {
+            const auto y = ((float) step + 0.5f) / 2047.0f + offset;
+            ASSERT_EQ (chip->quantise (y), expected (y)) << y;
+        }
+    }
 }
 
 TEST (BbdChip, ADelayLongerThanTheBucketsReadsTheWrappedPositionInterpolated)
