@@ -3,6 +3,7 @@
 #include "engine/BbdChipBank.h"
 #include "engine/Compander.h"
 #include "engine/CutoffLimit.h"
+#include "engine/EngineParameters.h"
 #include "engine/EnvelopeFollower.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/OnePoleSmoother.h"
@@ -18,10 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
-#include <cstddef>
 #include <cstdint>
-
-#include "engine/EngineParameters.h"
 
 namespace ostrel
 {
