@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 
 namespace ostrel::test
@@ -23,7 +25,8 @@ public:
     explicit TemporaryHome (Contents contents = Contents::offlineSettings)
         : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
           folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kavrel-home", "", false))
+                      .getNonexistentChildFile ("kavrel-home-" + juce::String ((int) getpid()) + "-"
+                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
     {
         folder.createDirectory();
         setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);

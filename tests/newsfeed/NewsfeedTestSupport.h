@@ -5,6 +5,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <unistd.h>
+
 #include <functional>
 
 namespace ostrel::test
@@ -18,7 +20,8 @@ class TemporaryFolder
 public:
     TemporaryFolder()
         : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kavrel-newsfeed", "", false))
+                      .getNonexistentChildFile ("kavrel-newsfeed-" + juce::String ((int) getpid()) + "-"
+                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
     {
         folder.createDirectory();
     }
