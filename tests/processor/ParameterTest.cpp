@@ -123,3 +123,34 @@ TEST (Parameters, WritesRaiseTheChangeFlagAndStayInRange)
 }
 
 } // namespace ostrel
+
+namespace ostrel
+{
+
+TEST (Parameters, DelayAndRateTextsFollowTheRunningEngine)
+{
+    struct Case { bool synced; float position; float delay; float rate; const char* delayText; const char* rateText; };
+
+    // Free: five chips at the slowest clock give 5 x 39.567 ms. Synced at the
+    // default 120 bpm: division 16 ("1/4") spread over four chips is 500 ms.
+    for (auto c : { Case { false, 2.0f, 0.0f, 0.0f, "~198 ms", "1.0 " },
+                    Case { true, 1.0f, 0.4f, 0.5f, "~1/4", "1/1t" },
+                    Case { true, 1.0f, 0.0f, 1.0f, "~1/1", "1/32t" } })
+    {
+        KavrelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        test::setParameter (processor, FXMODE, 0.0f);
+        test::setParameter (processor, SYNC, c.synced ? 1.0f : 0.0f);
+        test::setParameter (processor, TIMESW, c.position / 3.0f);
+        test::setParameter (processor, DELTIME, c.delay);
+        test::setParameter (processor, MRATE, c.rate);
+
+        // The chips glide to a new delay over a tenth of a second.
+        test::runBlocks (processor, 2, 96000, 512, [] (auto&, auto&, int) {});
+
+        EXPECT_EQ (processor.getParameterHandle (DELTIME).getText (0.9f, 100), c.delayText);
+        EXPECT_EQ (processor.getParameterHandle (MRATE).getText (c.rate, 100), c.rateText);
+    }
+}
+
+} // namespace ostrel
