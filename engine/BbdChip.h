@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChipModel.h"
+#include "engine/InlineRandom.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/OnePoleSmoother.h"
 
@@ -172,7 +173,7 @@ private:
     int bufferLength = 1;
     int writeIndex = 0;
     std::vector<float> buffer;
-    juce::Random randomGenerator;
+    InlineRandom randomGenerator;
     int quantisationLevels = 4096;
     float inverseLevels = 1.0f / 4096.0f;
     float levelStep = 2047.0f;

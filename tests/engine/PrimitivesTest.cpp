@@ -1,5 +1,6 @@
 #include "engine/AntiAliasingFilter.h"
 #include "engine/EnvelopeFollower.h"
+#include "engine/InlineRandom.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/OnePoleSmoother.h"
 #include "engine/StateVariableFilter.h"
@@ -266,6 +267,32 @@ TEST (StateVariableFilter, AnUnknownTypeKeepsTheCoefficients)
     filter.design (12, 3000.0, 0.5, 0.0);
     EXPECT_EQ (filter.getA1(), a1);
     EXPECT_EQ (filter.getType(), (int) StateVariableFilter::bandPass);
+}
+
+/** The chips' inline generator must draw exactly the framework's numbers,
+    which the product's sound was built on: a million draws from several
+    seeds, including negative and wide ones.
+*/
+TEST (InlineRandom, DrawsExactlyTheFrameworksNumbers)
+{
+    for (auto seed : { (juce::int64) 0, (juce::int64) 1, (juce::int64) 1234, (juce::int64) -77, (juce::int64) 0x7fffffffffffffffLL })
+    {
+        juce::Random framework (seed);
+        InlineRandom inlined (seed);
+
+        for (int i = 0; i < 1000000; ++i)
+        {
+            const auto expected = framework.nextFloat();
+            const auto actual = inlined.nextFloat();
+            ASSERT_EQ (0, std::memcmp (&expected, &actual, sizeof (float))) << "seed " << seed << ", draw " << i;
+        }
+
+        EXPECT_EQ (framework.getSeed(), inlined.getSeed());
+        EXPECT_EQ (framework.nextInt(), inlined.nextInt());
+    }
+
+    // Unseeded generators differ from each other, as the framework's do.
+    EXPECT_NE (InlineRandom().getSeed(), InlineRandom().getSeed());
 }
 
 TEST (TapSwitch, CrossfadesToTheSelectedInputsWithinAMillisecond)
