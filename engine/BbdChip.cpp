@@ -50,26 +50,4 @@ void BbdChip::prepare (double rate) noexcept
     lastOutput = 0.0f;
 }
 
-float BbdChip::setDelay (float delayMs) noexcept
-{
-    const auto b = std::max (0.1f, delayMs);
-    const auto clockHz = 2.0f * (float) stages / (b * 0.001f);
-    clockRatio = clockScale * clockHz;
-
-    delaySmoother.setTarget ((float) ((double) b * sampleRate * 0.001));
-    currentDelay = delayMs;
-
-    float cutoff;
-
-    if (isRD5106A)
-        cutoff = clockHz / 6.0f;
-    else if (isRD5108A)
-        cutoff = clockHz * 0.333333f;
-    else
-        cutoff = clockRatio * cutoffParameter * 0.5f;
-
-    antiAliasingCutoff = std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (filterRate));
-    return antiAliasingCutoff;
-}
-
 } // namespace ostrel

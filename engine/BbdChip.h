@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/ChipModel.h"
+#include "engine/CutoffLimit.h"
 #include "engine/InlineRandom.h"
 #include "engine/OnePoleFilter.h"
 #include "engine/OnePoleSmoother.h"
@@ -188,5 +189,27 @@ private:
     bool isRD5106A = false;
     bool isRD5108A = false;
 };
+
+inline float BbdChip::setDelay (float delayMs) noexcept
+{
+    const auto b = std::max (0.1f, delayMs);
+    const auto clockHz = 2.0f * (float) stages / (b * 0.001f);
+    clockRatio = clockScale * clockHz;
+
+    delaySmoother.setTarget ((float) ((double) b * sampleRate * 0.001));
+    currentDelay = delayMs;
+
+    float cutoff;
+
+    if (isRD5106A)
+        cutoff = clockHz / 6.0f;
+    else if (isRD5108A)
+        cutoff = clockHz * 0.333333f;
+    else
+        cutoff = clockRatio * cutoffParameter * 0.5f;
+
+    antiAliasingCutoff = std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (filterRate));
+    return antiAliasingCutoff;
+}
 
 } // namespace ostrel

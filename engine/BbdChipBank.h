@@ -56,4 +56,21 @@ private:
     float designedCutoff = -1.0f;
 };
 
+inline void BbdChipBank::setClock (float clockKHz) noexcept
+{
+    // The five chips are alike, so the first one's clock serves them all.
+    const auto cutoff = chips[0].setDelay (chips[0].getDelayForClock (clockKHz));
+
+    for (size_t i = 1; i < chips.size(); ++i)
+        chips[i].copyClockFrom (chips[0]);
+
+    // The design depends on nothing but the cutoff at a given rate, so an
+    // unchanged cutoff needs none.
+    if (cutoff != designedCutoff)
+    {
+        antiAliasing.design (cutoff);
+        designedCutoff = cutoff;
+    }
+}
+
 } // namespace ostrel

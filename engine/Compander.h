@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 namespace ostrel
 {
 
@@ -50,5 +51,82 @@ private:
     Half compressor;
     Half expander;
 };
+
+inline double Compander::Half::updateLevel (double level, double coefficient) noexcept
+{
+    const auto delta1 = (level - stage1) * coefficient;
+    const auto level1 = stage1 + delta1;
+    stage1 = level1 + delta1;
+    lastLevel = level1;
+
+    const auto delta2 = (level1 - stage2) * smoothingCoefficient;
+    const auto level2 = stage2 + delta2;
+    stage2 = level2 + delta2;
+    return level2;
+}
+
+inline float Compander::Half::compress (float input) noexcept
+{
+    const auto x = (double) input;
+    const auto b = smoothingCoefficient;
+
+    // The output y is x over the detector level that y itself produces, so
+    // y·(f + k·|y|) = x is solved as a quadratic for the detector coefficient a.
+    auto solve = [&] (double a)
+    {
+        const auto f = ((1.0 - a) * stage1 - stage2) * b + stage2;
+        const auto k = a * b;
+
+        const auto positiveRadicand = f * f + 4.0 * k * x;
+
+        if (positiveRadicand >= 0.0)
+        {
+            const auto y = (std::sqrt (positiveRadicand) - f) / (2.0 * k);
+
+            if (y >= 0.0)
+                return y;
+        }
+
+        const auto negativeRadicand = f * f - 4.0 * k * x;
+
+        if (negativeRadicand >= 0.0)
+        {
+            const auto y = (f - std::sqrt (negativeRadicand)) / (2.0 * k);
+
+            if (y <= 0.0)
+                return y;
+        }
+
+        return 0.0;
+    };
+
+    auto y = solve (attackCoefficient);
+    auto level = std::abs (y);
+    auto coefficient = attackCoefficient;
+
+    if (lastLevel > level)
+    {
+        const auto yRelease = solve (releaseCoefficient);
+        const auto releaseLevel = std::abs (yRelease);
+
+        if (lastLevel >= releaseLevel)
+        {
+            y = yRelease;
+            level = releaseLevel;
+            coefficient = releaseCoefficient;
+        }
+    }
+
+    updateLevel (level, coefficient);
+    return (float) y;
+}
+
+inline float Compander::Half::expand (float input) noexcept
+{
+    const auto x = (double) input;
+    const auto level = std::abs (x);
+    const auto coefficient = level < lastLevel ? releaseCoefficient : attackCoefficient;
+    return (float) (x * updateLevel (level, coefficient));
+}
 
 } // namespace ostrel
