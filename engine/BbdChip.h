@@ -72,13 +72,34 @@ public:
         return output;
     }
 
+    /** Where the buckets are read in one sample: the two neighbouring buckets
+        and the fraction of the way from the older to the newer one.
+    */
+    struct ReadPosition
+    {
+        size_t older, newer;
+        float fraction;
+    };
+
     /** The first half of a sample: advances the delay glide and returns the
         quantised bucket output. It does not depend on this sample's input, so
         an owner may read every chip before feeding any of them.
     */
-    float readOutput() noexcept
+    float readOutput() noexcept                 { return readOutputAt (advanceReadPosition()); }
+
+    /** readOutput() in two steps, for a bank whose chips share clock and
+        glide and so read at one position: this advances the glide and returns
+        the position...
+    */
+    ReadPosition advanceReadPosition() noexcept
     {
-        const auto y = read (delaySmoother.next());
+        return positionFor (delaySmoother.next());
+    }
+
+    /** ...and this reads and quantises the buckets there. */
+    float readOutputAt (ReadPosition position) noexcept
+    {
+        const auto y = (1.0f - position.fraction) * buffer[position.older] + position.fraction * buffer[position.newer];
         lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y);
         return lastOutput;
     }
@@ -134,10 +155,10 @@ public:
 private:
     static constexpr float quantisedMix = 0.25f;
 
-    /** Reads the buckets d + 1 samples back, linearly interpolated. A delay
+    /** The buckets d + 1 samples back, for a linear interpolation. A delay
         longer than the buffer wraps around it and reads an aliased position.
     */
-    float read (float delaySamples) const noexcept
+    ReadPosition positionFor (float delaySamples) const noexcept
     {
         const auto length = (float) bufferLength;
         auto q = (float) writeIndex - delaySamples;
@@ -151,8 +172,7 @@ private:
         }
 
         const auto k = (int) q;
-        const auto f = q - (float) k;
-        return (1.0f - f) * buffer[(size_t) wrap (k - 1)] + f * buffer[(size_t) wrap (k)];
+        return { (size_t) wrap (k - 1), (size_t) wrap (k), q - (float) k };
     }
 
     int wrap (int index) const noexcept

@@ -9,11 +9,12 @@ namespace ostrel
 /** Five identical chips driven by one clock, as one bank of the echo.
 
     Because the five chips share their clock they share their anti-aliasing
-    design too: setClock() computes the clock once, designs the filters once
-    per bank and only when the cutoff moved, and the five chips' filters run
-    side by side. The straightforward form, where every chip computes its own
-    clock and designs and runs its own filters, is kept in the engine tests as
-    the reference this bank is proven bit-identical to.
+    design and read position too: setClock() computes the clock once, designs
+    the filters once per bank and only when the cutoff moved, readOutputs()
+    works out the read position once, and the five chips' filters run side by
+    side. The straightforward form, where every chip computes its own clock and
+    read position and designs and runs its own filters, is kept in the engine
+    tests as the reference this bank is proven bit-identical to.
 
     reserve() allocates; every other call is audio thread only and never allocates.
 */
@@ -31,8 +32,20 @@ public:
     /** Clocks every chip of the bank at the given frequency in kHz. */
     void setClock (float clockKHz) noexcept;
 
-    /** The first half of a sample: the output of one chip (BbdChip::readOutput). */
-    float readOutput (int chipIndex) noexcept           { return chips[(size_t) chipIndex].readOutput(); }
+    /** The first half of a sample: every chip's output (BbdChip::readOutput).
+        The chips share clock and glide, so they read at one position, which
+        the first chip's glide gives; the others' glides stay where they are.
+    */
+    std::array<float, numChips> readOutputs() noexcept
+    {
+        const auto position = chips[0].advanceReadPosition();
+        std::array<float, numChips> outputs;
+
+        for (size_t i = 0; i < chips.size(); ++i)
+            outputs[i] = chips[i].readOutputAt (position);
+
+        return outputs;
+    }
 
     /** The second half of a sample: band-limits one input per chip and feeds
         it in; every chip's output for this sample must have been read already.

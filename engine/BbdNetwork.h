@@ -324,11 +324,12 @@ private:
 
         // Every chip's output comes from its buckets, not from this sample's
         // input, so both banks are read before any chip is fed.
-        const auto l1 = leftBank.readOutput (0);
-        const auto l2 = leftBank.readOutput (1);
-        const auto r3 = leftBank.readOutput (2);
-        const auto l4 = leftBank.readOutput (3);
-        const auto r5 = leftBank.readOutput (4);
+        const auto leftOutputs = leftBank.readOutputs();
+        const auto l1 = leftOutputs[0];
+        const auto l2 = leftOutputs[1];
+        const auto r3 = leftOutputs[2];
+        const auto l4 = leftOutputs[3];
+        const auto r5 = leftOutputs[4];
 
         const auto a = 0.95f * leftTapLowpass[0].lowpass (l1);
         const auto b = 0.95f * leftTapLowpass[1].lowpass (l2);
@@ -342,11 +343,12 @@ private:
         modeSwitch.advance();
         const auto rightBankInput = modeSwitch.gain (3) * r5 + modeSwitch.gain (2) * crossFeedSignal;
 
-        const auto m1 = rightBank.readOutput (0);
-        const auto m2 = rightBank.readOutput (1);
-        const auto r3b = rightBank.readOutput (2);
-        const auto m4 = rightBank.readOutput (3);
-        const auto r5b = rightBank.readOutput (4);
+        const auto rightOutputs = rightBank.readOutputs();
+        const auto m1 = rightOutputs[0];
+        const auto m2 = rightOutputs[1];
+        const auto r3b = rightOutputs[2];
+        const auto m4 = rightOutputs[3];
+        const auto r5b = rightOutputs[4];
 
         const auto a2 = 0.95f * rightTapLowpass[0].lowpass (m1);
         const auto b2 = 0.95f * rightTapLowpass[1].lowpass (m2);

@@ -11,7 +11,8 @@ namespace ostrel::test
 /** The straightforward form of a chip bank: every chip computes its own clock
     and designs each of its own four anti-aliasing StateVariableFilters from
     scratch, a tangent each, on every clock update (40 designs per sample for
-    the engine), and runs them one chip after another. BbdChipBank must match
+    the engine), and runs them one chip after another; every chip advances its own delay
+    glide and reads its own buckets. BbdChipBank must match
     it bit for bit.
 */
 class ReferenceChipBank
@@ -51,7 +52,15 @@ public:
         }
     }
 
-    float readOutput (int chipIndex) noexcept      { return chips[(size_t) chipIndex].readOutput(); }
+    std::array<float, numChips> readOutputs() noexcept
+    {
+        std::array<float, numChips> outputs;
+
+        for (size_t c = 0; c < chips.size(); ++c)
+            outputs[c] = chips[c].readOutput();
+
+        return outputs;
+    }
 
     void writeInputs (std::array<float, numChips> inputs) noexcept
     {
