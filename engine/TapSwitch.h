@@ -21,8 +21,11 @@ public:
     /** Sets the 1 ms crossfade for the rate and restarts every gain at 0. */
     void prepare (double sampleRate) noexcept
     {
-        for (auto& gain : gains)
-            gain.setTime (sampleRate, 0.001);
+        OnePoleSmoother glide;
+        glide.setTime (sampleRate, 0.001);
+        coefficient = glide.getCoefficient();
+        oneMinusCoefficient = 1.0f - coefficient;
+        gains.fill (0.0f);
     }
 
     /** Selects inputs: each selected gain glides to 1, every other one to 0. */
@@ -31,7 +34,7 @@ public:
         selected = { select0, select1, select2, select3 };
 
         for (size_t i = 0; i < gains.size(); ++i)
-            gains[i].setTarget (selected[i] ? 1.0f : 0.0f);
+            targets[i] = selected[i] ? 1.0f : 0.0f;
     }
 
     /** Advances the four gains one sample without forming a sum, for owners
@@ -39,12 +42,14 @@ public:
     */
     void advance() noexcept
     {
-        for (auto& gain : gains)
-            gain.next();
+        // Four OnePoleSmoother glides with one coefficient, side by side in
+        // one vector register.
+        for (size_t i = 0; i < gains.size(); ++i)
+            gains[i] = targets[i] * oneMinusCoefficient + gains[i] * coefficient;
     }
 
     /** The gain of one input after the last advance. */
-    float gain (int index) const noexcept                 { return gains[(size_t) index].getState(); }
+    float gain (int index) const noexcept                 { return gains[(size_t) index]; }
 
     bool isSelected (int index) const noexcept            { return selected[(size_t) index]; }
 
@@ -56,8 +61,9 @@ public:
     }
 
 private:
-    std::array<OnePoleSmoother, numInputs> gains;
+    std::array<float, numInputs> gains {}, targets {};
     std::array<bool, numInputs> selected {};
+    float coefficient = 0.0f, oneMinusCoefficient = 1.0f;
 };
 
 } // namespace ostrel
