@@ -40,6 +40,7 @@ void BbdChip::prepare (double rate) noexcept
     quantisationLevels = (int) std::pow (2.0, std::nearbyint (model->dynamicRangeDb / 6.02f));
     inverseLevels = 1.0f / (float) quantisationLevels;
     levelStep = (float) (quantisationLevels / 2 - 1);
+    inverseLevelStep = 1.0 / (double) levelStep;
     maximumLevel = std::floor ((double) levelStep + 0.5);
     cutoffParameter = model->cutoffParameter;
     stages = model->stages;

@@ -136,7 +136,11 @@ public:
         const auto shift = maximumLevel + 1.0;
         const auto z = (double) (int) (clipped + shift) - shift;
 
-        return (float) z / levelStep;
+        // z is a whole number no larger than the odd levelStep, so the
+        // quotient (float) z / levelStep never lies halfway between two floats
+        // and the double product is far closer to it than that: rounding the
+        // product gives the float quotient exactly, without a division.
+        return (float) (z * inverseLevelStep);
     }
 
     /** Seeds the quantisation noise, so that tests can reproduce a run. */
@@ -198,6 +202,7 @@ private:
     int quantisationLevels = 4096;
     float inverseLevels = 1.0f / 4096.0f;
     float levelStep = 2047.0f;
+    double inverseLevelStep = 1.0 / 2047.0;
     double maximumLevel = 2047.0;
     OnePoleSmoother delaySmoother;
     float lastOutput = 0.0f;

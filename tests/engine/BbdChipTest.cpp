@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include <map>
 #include <memory>
@@ -148,6 +149,26 @@ TEST (BbdChip, TheQuantiserRoundsHalvesUpAndClipsAtFullScale)
         {
             const auto y = ((float) step + 0.5f) / 2047.0f + offset;
             ASSERT_EQ (chip->quantise (y), expected (y)) << y;
+        }
+    }
+}
+
+/** The quantiser scales a level back by multiplying with the reciprocal of
+    the step count in double instead of dividing in float; for every level of
+    every level count a chip model can give, both must be the same float.
+*/
+TEST (BbdChip, TheQuantisersReciprocalGivesExactlyTheQuotientForEveryLevel)
+{
+    for (int bits = 2; bits <= 20; ++bits)
+    {
+        const auto levelStep = (float) ((1 << bits) / 2 - 1);
+        const auto inverseLevelStep = 1.0 / (double) levelStep;
+
+        for (auto z = -(double) levelStep; z <= (double) levelStep; z += 1.0)
+        {
+            const auto quotient = (float) z / levelStep;
+            const auto product = (float) (z * inverseLevelStep);
+            ASSERT_EQ (0, std::memcmp (&quotient, &product, sizeof (float))) << bits << " bits, level " << z;
         }
     }
 }
