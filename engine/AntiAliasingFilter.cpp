@@ -1,9 +1,46 @@
 #include "engine/AntiAliasingFilter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace ostrel
 {
+
+namespace
+{
+    /** StateVariableFilter::process for a low-pass design, for one chip (a
+        double) or four side by side (a vector): its zero weights on the input
+        and band outputs only ever add a signed zero, and the flushed low
+        output is never -0, so leaving them out changes no bit. Adding and
+        removing the offset is flushTiny. Between sections each chip's signal
+        is a float, as a single filter's output is; the caller rounds it.
+        (The output is a parameter: the vector returned by value would have a
+        different calling convention with and without AVX.)
+    */
+    template <typename Lanes>
+    [[gnu::always_inline]] inline void runSection (Lanes& x, Lanes& ic1, Lanes& ic2, const double (&a)[3]) noexcept
+    {
+        constexpr auto offset = StateVariableFilter::flushOffset;
+
+        const auto t = x - ic2;
+        const auto band = a[0] * ic1 + a[1] * t;
+        const auto low = ic2 + a[1] * ic1 + a[2] * t;
+        ic1 = ((2.0 * band - ic1) + offset) - offset;
+        ic2 = ((2.0 * low - ic2) + offset) - offset;
+        x = (low + offset) - offset;
+    }
+}
+
+AntiAliasingFilter::AntiAliasingFilter() noexcept
+    : avxEnabled (isAvxAvailable())
+{
+}
+
+bool AntiAliasingFilter::isAvxAvailable() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+}
 
 void AntiAliasingFilter::prepare (double sampleRate) noexcept
 {
@@ -15,8 +52,8 @@ void AntiAliasingFilter::prepare (double sampleRate) noexcept
 
     for (int s = 0; s < numSections; ++s)
     {
-        std::fill (std::begin (state1[s]), std::end (state1[s]), 0.0);
-        std::fill (std::begin (state2[s]), std::end (state2[s]), 0.0);
+        headState1[s] = headState2[s] = Head {};
+        tailState1[s] = tailState2[s] = 0.0;
     }
 }
 
@@ -32,6 +69,38 @@ void AntiAliasingFilter::design (float cutoffHz) noexcept
         coefficients[s][1] = sections[s].getA2();
         coefficients[s][2] = sections[s].getA3();
     }
+}
+
+// The portable and the AVX form are this one source; only the instructions
+// the compiler may pick differ.
+inline void AntiAliasingFilter::runCascade (std::array<float, numChips>& samples) noexcept
+{
+    HeadFloats headFloats;
+    std::memcpy (&headFloats, samples.data(), sizeof (headFloats));
+    auto head = __builtin_convertvector (headFloats, Head);
+    auto tail = (double) samples[4];
+
+    for (int s = 0; s < numSections; ++s)
+    {
+        runSection (head, headState1[s], headState2[s], coefficients[s]);
+        runSection (tail, tailState1[s], tailState2[s], coefficients[s]);
+        headFloats = __builtin_convertvector (head, HeadFloats);
+        samples[4] = (float) tail;
+        head = __builtin_convertvector (headFloats, Head);
+        tail = (double) samples[4];
+    }
+
+    std::memcpy (samples.data(), &headFloats, sizeof (headFloats));
+}
+
+void AntiAliasingFilter::processPortable (std::array<float, numChips>& samples) noexcept
+{
+    runCascade (samples);
+}
+
+__attribute__ ((target ("avx"))) void AntiAliasingFilter::processAvx (std::array<float, numChips>& samples) noexcept
+{
+    runCascade (samples);
 }
 
 } // namespace ostrel

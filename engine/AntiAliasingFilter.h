@@ -1,9 +1,6 @@
 #pragma once
 
-#include <algorithm>
 #include "engine/StateVariableFilter.h"
-
-#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <cstddef>
@@ -16,10 +13,13 @@ namespace ostrel
     Butterworth), all five chips sharing one design because they share one
     clock.
 
-    The five cascades are computed side by side, section by section, several
-    chips per vector instruction; each chip's result is bit for bit that of
-    its own four StateVariableFilter low-passes (the engine tests keep that
-    straightforward form as the reference).
+    The five cascades are computed side by side, section by section: four
+    chips in one vector of doubles and the fifth beside it. Each chip's result
+    is bit for bit that of its own four StateVariableFilter low-passes (the
+    engine tests keep that straightforward form as the reference). Where the
+    processor has AVX the vector is one register wide, otherwise two SSE2
+    registers; AVX without fused multiply-adds rounds every lane exactly as
+    SSE2 does, so the choice never changes a bit.
 
     Audio thread only; never allocates.
 */
@@ -32,6 +32,8 @@ public:
     /** The Q values of the four sections. */
     static constexpr std::array<double, numSections> sectionQ { 0.50979558, 0.60134489, 0.89997622, 2.5629154 };
 
+    AntiAliasingFilter() noexcept;
+
     /** Sets the rate and clears every chip's filter state. */
     void prepare (double sampleRate) noexcept;
 
@@ -41,68 +43,37 @@ public:
     void design (float cutoffHz) noexcept;
 
     /** Filters one sample of every chip in place. */
-    void process (std::array<float, numChips>& samples) noexcept;
+    void process (std::array<float, numChips>& samples) noexcept
+    {
+        if (avxEnabled)
+            processAvx (samples);
+        else
+            processPortable (samples);
+    }
+
+    /** Whether this processor runs the filters with AVX. */
+    static bool isAvxAvailable() noexcept;
+
+    /** Chooses AVX (only where available) or the portable SSE2 form, so that
+        the tests can check both give the same bits; AVX is the default where
+        the processor has it.
+    */
+    void setAvxEnabled (bool shouldUseAvx) noexcept     { avxEnabled = shouldUseAvx && isAvxAvailable(); }
 
 private:
-    using Vector = juce::dsp::SIMDRegister<double>;
+    /** Four chips' doubles, and their floats. */
+    using Head = double __attribute__ ((vector_size (4 * sizeof (double))));
+    using HeadFloats = float __attribute__ ((vector_size (4 * sizeof (float))));
 
-    /** The chips padded to whole vector registers. */
-    static constexpr size_t numLanes = (numChips + Vector::SIMDNumElements - 1) / Vector::SIMDNumElements * Vector::SIMDNumElements;
-    static constexpr size_t numVectors = numLanes / Vector::SIMDNumElements;
+    void processPortable (std::array<float, numChips>& samples) noexcept;
+    void processAvx (std::array<float, numChips>& samples) noexcept;
+    [[gnu::always_inline]] void runCascade (std::array<float, numChips>& samples) noexcept;
 
     std::array<StateVariableFilter, numSections> sections;
     double coefficients[numSections][3] {};
-    alignas (Vector::SIMDRegisterSize) double state1[numSections][numLanes] {};
-    alignas (Vector::SIMDRegisterSize) double state2[numSections][numLanes] {};
+    Head headState1[numSections] {}, headState2[numSections] {};
+    double tailState1[numSections] {}, tailState2[numSections] {};
+    bool avxEnabled = false;
 };
-
-inline void AntiAliasingFilter::process (std::array<float, numChips>& samples) noexcept
-{
-    // Between sections each chip's signal is a float, as a single filter's
-    // output is.
-    float v[numLanes] {};
-    std::copy (samples.begin(), samples.end(), v);
-
-    const auto offset = Vector::expand (StateVariableFilter::flushOffset);
-    const auto two = Vector::expand (2.0);
-
-    for (int s = 0; s < numSections; ++s)
-    {
-        const auto a1 = Vector::expand (coefficients[s][0]);
-        const auto a2 = Vector::expand (coefficients[s][1]);
-        const auto a3 = Vector::expand (coefficients[s][2]);
-
-        for (size_t lane = 0; lane < numLanes; lane += Vector::SIMDNumElements)
-        {
-            alignas (Vector::SIMDRegisterSize) double in[Vector::SIMDNumElements], out[Vector::SIMDNumElements];
-
-            for (size_t j = 0; j < Vector::SIMDNumElements; ++j)
-                in[j] = (double) v[lane + j];
-
-            // StateVariableFilter::process for a low-pass design, whose zero
-            // weights on the input and band outputs only ever add a signed
-            // zero; the flushed low output is never -0, so leaving them out
-            // changes no bit. Adding and removing the offset is flushTiny.
-            const auto x = Vector::fromRawArray (in);
-            auto ic1 = Vector::fromRawArray (state1[s] + lane);
-            auto ic2 = Vector::fromRawArray (state2[s] + lane);
-
-            const auto t = x - ic2;
-            const auto band = a1 * ic1 + a2 * t;
-            const auto low = ic2 + a2 * ic1 + a3 * t;
-            ic1 = ((two * band - ic1) + offset) - offset;
-            ic2 = ((two * low - ic2) + offset) - offset;
-
-            ic1.copyToRawArray (state1[s] + lane);
-            ic2.copyToRawArray (state2[s] + lane);
-            ((low + offset) - offset).copyToRawArray (out);
-
-            for (size_t j = 0; j < Vector::SIMDNumElements; ++j)
-                v[lane + j] = (float) out[j];
-        }
-    }
-
-    std::copy (v, v + numChips, samples.begin());
-}
 
 } // namespace ostrel

@@ -169,13 +169,17 @@ TEST (AntiAliasingFilter, IsAnEighthOrderButterworthOnEveryChip)
     }
 }
 
-TEST (AntiAliasingFilter, GivesTheSameBitsAsFourStateVariableFiltersPerChip)
+/** Runs the five chips' filters in the given form against four
+    StateVariableFilters per chip and expects the same bits throughout.
+*/
+static void expectSameBitsAsStateVariableFilters (bool avx)
 {
     juce::Random random (11);
 
     for (auto cutoff : { 1.0f, 150.0f, 7092.5f, 19000.0f, 25000.0f })
     {
         AntiAliasingFilter filter;
+        filter.setAvxEnabled (avx);
         filter.prepare (44100.0);
         filter.design (cutoff);
 
@@ -210,9 +214,22 @@ TEST (AntiAliasingFilter, GivesTheSameBitsAsFourStateVariableFiltersPerChip)
                     expected[c] = section.process (expected[c]);
 
             filter.process (samples);
-            ASSERT_EQ (std::memcmp (expected.data(), samples.data(), sizeof (samples)), 0) << cutoff << " Hz, sample " << n;
+            ASSERT_EQ (std::memcmp (expected.data(), samples.data(), sizeof (samples)), 0) << (avx ? "AVX, " : "SSE2, ") << cutoff << " Hz, sample " << n;
         }
     }
+}
+
+TEST (AntiAliasingFilter, GivesTheSameBitsAsFourStateVariableFiltersPerChip)
+{
+    expectSameBitsAsStateVariableFilters (false);
+}
+
+TEST (AntiAliasingFilter, GivesTheSameBitsWithAvxAsWithoutIt)
+{
+    if (! AntiAliasingFilter::isAvxAvailable())
+        GTEST_SKIP() << "this processor has no AVX";
+
+    expectSameBitsAsStateVariableFilters (true);
 }
 
 TEST (StateVariableFilter, SecondOrderButterworthAt13k)
