@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace ostrel
 {
@@ -26,6 +29,21 @@ public:
     float expand (float x) noexcept             { return expander.expand (x); }
 
 private:
+    /** condition ? a : b, worked out with bit masks so that no branch
+        follows the condition.
+    */
+    static double selectBits (bool condition, double a, double b) noexcept
+    {
+        std::uint64_t aBits, bBits;
+        std::memcpy (&aBits, &a, sizeof (a));
+        std::memcpy (&bBits, &b, sizeof (b));
+        const auto mask = std::uint64_t (0) - (std::uint64_t) condition;
+        const auto bits = (aBits & mask) | (bBits & ~mask);
+        double result;
+        std::memcpy (&result, &bits, sizeof (result));
+        return result;
+    }
+
     /** A two-stage trapezoidal level detector with separate attack and release. */
     struct Half
     {
@@ -78,34 +96,30 @@ inline float Compander::Half::compress (float input) noexcept
         const auto f = ((1.0 - a) * stage1 - stage2) * b + stage2;
         const auto k = a * b;
 
+        // Both roots are worked out side by side and the valid one picked
+        // without a branch, as the sign of the signal is unpredictable: the
+        // positive one if its radicand is not negative and it is not negative
+        // itself, else the negative one under the same conditions, else 0.
+        // A negative radicand's square root is taken of 0 instead and its
+        // root discarded, so no square root of a negative number is taken.
         const auto positiveRadicand = f * f + 4.0 * k * x;
-
-        if (positiveRadicand >= 0.0)
-        {
-            const auto y = (std::sqrt (positiveRadicand) - f) / (2.0 * k);
-
-            if (y >= 0.0)
-                return y;
-        }
-
         const auto negativeRadicand = f * f - 4.0 * k * x;
+        const auto positiveY = (std::sqrt (std::max (positiveRadicand, 0.0)) - f) / (2.0 * k);
+        const auto negativeY = (f - std::sqrt (std::max (negativeRadicand, 0.0))) / (2.0 * k);
 
-        if (negativeRadicand >= 0.0)
-        {
-            const auto y = (f - std::sqrt (negativeRadicand)) / (2.0 * k);
-
-            if (y <= 0.0)
-                return y;
-        }
-
-        return 0.0;
+        const auto usePositive = (positiveRadicand >= 0.0) & (positiveY >= 0.0);
+        const auto useNegative = (negativeRadicand >= 0.0) & (negativeY <= 0.0);
+        return selectBits (usePositive, positiveY, selectBits (useNegative, negativeY, 0.0));
     };
 
     auto y = solve (attackCoefficient);
     auto level = std::abs (y);
     auto coefficient = attackCoefficient;
 
-    if (lastLevel > level)
+    // Solved again with the release coefficient only if that differs: with
+    // equal attack and release times, as the compander has, the second
+    // solution would be the first one again.
+    if (lastLevel > level && releaseCoefficient != attackCoefficient)
     {
         const auto yRelease = solve (releaseCoefficient);
         const auto releaseLevel = std::abs (yRelease);
