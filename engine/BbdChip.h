@@ -109,7 +109,15 @@ public:
     */
     void writeInput (float bandLimitedInput) noexcept
     {
-        buffer[(size_t) writeIndex] = bandLimitedInput - dcBlocker.lowpass (bandLimitedInput);
+        writeDcFreeInput (bandLimitedInput - dcBlocker.lowpass (bandLimitedInput));
+    }
+
+    /** writeInput() for an owner that removes the DC itself, with a filter
+        like the chip's own (see getDcBlocker()): stores the sample as it is.
+    */
+    void writeDcFreeInput (float sample) noexcept
+    {
+        buffer[(size_t) writeIndex] = sample;
 
         if (++writeIndex == bufferLength)
             writeIndex = 0;

@@ -15,6 +15,8 @@ void BbdChipBank::prepare (double rate) noexcept
         c.prepare (rate);
 
     antiAliasing.prepare (rate);
+    headDcState = Floats {};
+    tailDcState = 0.0f;
     designedCutoff = -1.0f;
 }
 

@@ -3,6 +3,8 @@
 #include "engine/AntiAliasingFilter.h"
 #include "engine/BbdChip.h"
 
+#include <cstring>
+
 namespace ostrel
 {
 
@@ -11,8 +13,8 @@ namespace ostrel
     Because the five chips share their clock they share their anti-aliasing
     design and read position too: setClock() computes the clock once, designs
     the filters once per bank and only when the cutoff moved, readOutputs()
-    works out the read position once, and the five chips' filters run side by
-    side. The straightforward form, where every chip computes its own clock and
+    works out the read position once, and the five chips' filters and DC
+    blockers run side by side. The straightforward form, where every chip computes its own clock and
     read position and designs and runs its own filters, is kept in the engine
     tests as the reference this bank is proven bit-identical to.
 
@@ -54,8 +56,27 @@ public:
     {
         antiAliasing.process (inputs);
 
+        // The chips' DC blockers, four side by side and the fifth beside
+        // them: each is the chip's own one-pole high-pass, operation for
+        // operation, so every lane gets the same bits as BbdChip::writeInput.
+        const auto g = chips[0].getDcBlocker().getG();
+        const auto bigG = chips[0].getDcBlocker().getBigG();
+
+        auto removeDc = [g, bigG] (auto x, auto& state)
+        {
+            const auto v = (g * x + state) * bigG;
+            state = 2.0f * v - state;
+            return x - v;
+        };
+
+        Floats head;
+        std::memcpy (&head, inputs.data(), sizeof (head));
+        head = removeDc (head, headDcState);
+        std::memcpy (inputs.data(), &head, sizeof (head));
+        inputs[4] = removeDc (inputs[4], tailDcState);
+
         for (size_t i = 0; i < chips.size(); ++i)
-            chips[i].writeInput (inputs[i]);
+            chips[i].writeDcFreeInput (inputs[i]);
     }
 
     /** Seeds the chips' quantisation noise: chip i gets seed + i. */
@@ -64,7 +85,12 @@ public:
     const BbdChip& chip (int index) const noexcept      { return chips[(size_t) index]; }
 
 private:
+    /** Four chips' samples. */
+    using Floats = float __attribute__ ((vector_size (4 * sizeof (float))));
+
     std::array<BbdChip, numChips> chips;
+    Floats headDcState {};
+    float tailDcState = 0.0f;
     AntiAliasingFilter antiAliasing;
     float designedCutoff = -1.0f;
 };
