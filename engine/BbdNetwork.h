@@ -353,13 +353,15 @@ private:
         const auto a2 = 0.95f * rightTapLowpass[0].lowpass (m1);
         const auto b2 = 0.95f * rightTapLowpass[1].lowpass (m2);
         const auto c2 = 0.95f * rightTapLowpass[2].lowpass (m4);
+        // The echo tap hears the last right chip through a low-pass alike to
+        // this one, fed the same samples from the same start, so d2 is its
+        // output too.
         const auto d2 = 0.95f * rightTapLowpass[3].lowpass (r5b);
-        const auto d2Echo = 0.95f * rightTapLowpass[4].lowpass (r5b);
 
         leftBank.writeInputs ({ chainInput, a, b, r3, c });
         rightBank.writeInputs ({ rightBankInput, a2, b2, r3b, c2 });
 
-        const auto echoTap = echoTapSwitch.process (d2Echo, c, d, b);
+        const auto echoTap = echoTapSwitch.process (d2, c, d, b);
         const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
 
         leftFinal = leftOutputLowpass.process (leftCompander.expand (modeOutput));
@@ -416,7 +418,7 @@ private:
     OnePoleSmoother feedbackSmoother, feedbackTrimSmoother, directSmoother, returnSmoother;
     OnePoleFilter inputHighPass, feedbackHighPass, crossFeedHighPass;
     std::array<OnePoleFilter, 4> leftTapLowpass;
-    std::array<OnePoleFilter, 5> rightTapLowpass;
+    std::array<OnePoleFilter, 4> rightTapLowpass;
     StateVariableFilter leftInputLowpass, crossFeedLowpass;
     StateVariableFilter leftOutputLowpass, rightOutputLowpass;
     OnePoleFilter leftTone, rightTone;
