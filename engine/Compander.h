@@ -119,7 +119,7 @@ inline float Compander::Half::compress (float input) noexcept
     // Solved again with the release coefficient only if that differs: with
     // equal attack and release times, as the compander has, the second
     // solution would be the first one again.
-    if (lastLevel > level && releaseCoefficient != attackCoefficient)
+    if (releaseCoefficient != attackCoefficient && lastLevel > level)
     {
         const auto yRelease = solve (releaseCoefficient);
         const auto releaseLevel = std::abs (yRelease);
@@ -140,7 +140,7 @@ inline float Compander::Half::expand (float input) noexcept
 {
     const auto x = (double) input;
     const auto level = std::abs (x);
-    const auto coefficient = level < lastLevel ? releaseCoefficient : attackCoefficient;
+    const auto coefficient = selectBits (level < lastLevel, releaseCoefficient, attackCoefficient);
     return (float) (x * updateLevel (level, coefficient));
 }
 
