@@ -103,7 +103,7 @@ TEST_P (BbdEngineStability, FullRegenerationNoiseThenSilenceStaysFiniteAndBounde
 }
 
 INSTANTIATE_TEST_SUITE_P (Rates, BbdEngineStability, ::testing::Values (44100.0, 48000.0, 88200.0, 96000.0),
-                          [] (const auto& info) { return std::to_string ((int) info.param); });
+                          [] (const auto& testInfo) { return std::to_string ((int) testInfo.param); });
 
 /** With the wet path muted the output is the direct signal alone, whose
     high-pass would decay into subnormal numbers after the input stops if the

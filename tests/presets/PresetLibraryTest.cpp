@@ -311,11 +311,11 @@ TEST (PresetFiles, BrokenPresetFilesChangeNothing)
         const auto file = home.getFolder().getChildFile ("broken.qvp");
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
         const auto root = juce::XmlDocument::parse (file);
-        const auto valid = root != nullptr && root->hasTagName ("KavrelTMX40_Preset");
+        const auto isPreset = root != nullptr && root->hasTagName ("KavrelTMX40_Preset");
 
-        EXPECT_EQ (PresetFiles::load (processor, file), valid) << "round " << round;
+        EXPECT_EQ (PresetFiles::load (processor, file), isPreset) << "round " << round;
         const auto value = processor.getParameterHandle (DELTIME).getValue();
-        EXPECT_TRUE (valid ? value >= 0.0f && value <= 1.0f : value == 0.42f) << "round " << round;
+        EXPECT_TRUE (isPreset ? value >= 0.0f && value <= 1.0f : value == 0.42f) << "round " << round;
         processor.getParameterHandle (DELTIME).setValueNotifyingHost (0.42f);
     }
 }

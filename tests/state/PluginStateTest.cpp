@@ -260,7 +260,9 @@ TEST (PluginState, BrokenAndHostileBlobsNeverCrashAndNeverHalfApply)
             ASSERT_TRUE (value >= 0.0f && value <= 1.0f) << "round " << round << " parameter " << i;
 
             if (! applies)
+            {
                 ASSERT_EQ (value, before[(size_t) i]) << "round " << round << ": ignored data changed parameter " << i;
+            }
         }
 
         ASSERT_GT (p.currentWidth.load(), 0);
