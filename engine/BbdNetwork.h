@@ -294,7 +294,29 @@ private:
         }
     }
 
-    void processSample (float& left, float& right, float feedbackTableGain) noexcept
+    /** One bank's outputs this sample: the four taps after their 0.95-scaled
+        low-passes (chips 1, 2, 4 and 5), and the raw outputs of the middle and
+        last chips, which feed on without a tap filter.
+    */
+    struct BankTaps
+    {
+        float a, b, c, d;
+        float middleChip, lastChip;
+    };
+
+    static BankTaps readTaps (ChipBank& bank, std::array<OnePoleFilter, 4>& tapLowpass) noexcept
+    {
+        const auto outputs = bank.readOutputs();
+
+        return { 0.95f * tapLowpass[0].lowpass (outputs[0]),
+                 0.95f * tapLowpass[1].lowpass (outputs[1]),
+                 0.95f * tapLowpass[2].lowpass (outputs[3]),
+                 0.95f * tapLowpass[3].lowpass (outputs[4]),
+                 outputs[2],
+                 outputs[4] };
+    }
+
+    void processSample (float& leftSample, float& rightSample, float feedbackTableGain) noexcept
     {
         updateClocks();
 
@@ -310,7 +332,7 @@ private:
         const auto feedbackGain = feedbackLevel * feedbackTableGain;
 
         // A corrupt host sample is taken as silence so it cannot poison the network.
-        auto mono = (left + right) * 0.43f;
+        auto mono = (leftSample + rightSample) * 0.43f;
 
         if (! std::isfinite (mono))
             mono = 0.0f;
@@ -324,44 +346,23 @@ private:
 
         // Every chip's output comes from its buckets, not from this sample's
         // input, so both banks are read before any chip is fed.
-        const auto leftOutputs = leftBank.readOutputs();
-        const auto l1 = leftOutputs[0];
-        const auto l2 = leftOutputs[1];
-        const auto r3 = leftOutputs[2];
-        const auto l4 = leftOutputs[3];
-        const auto r5 = leftOutputs[4];
-
-        const auto a = 0.95f * leftTapLowpass[0].lowpass (l1);
-        const auto b = 0.95f * leftTapLowpass[1].lowpass (l2);
-        const auto c = 0.95f * leftTapLowpass[2].lowpass (l4);
-        const auto d = 0.95f * leftTapLowpass[3].lowpass (r5);
-
-        const auto leftTap = leftTapSwitch.process (d, a, b, c);
+        const auto left = readTaps (leftBank, leftTapLowpass);
+        const auto leftTap = leftTapSwitch.process (left.d, left.a, left.b, left.c);
 
         // Echo mode continues the left bank into the right one; Reverb mode
         // feeds the right bank with the cross-feed instead.
         modeSwitch.advance();
-        const auto rightBankInput = modeSwitch.gain (3) * r5 + modeSwitch.gain (2) * crossFeedSignal;
+        const auto rightBankInput = modeSwitch.gain (3) * left.lastChip + modeSwitch.gain (2) * crossFeedSignal;
 
-        const auto rightOutputs = rightBank.readOutputs();
-        const auto m1 = rightOutputs[0];
-        const auto m2 = rightOutputs[1];
-        const auto r3b = rightOutputs[2];
-        const auto m4 = rightOutputs[3];
-        const auto r5b = rightOutputs[4];
-
-        const auto a2 = 0.95f * rightTapLowpass[0].lowpass (m1);
-        const auto b2 = 0.95f * rightTapLowpass[1].lowpass (m2);
-        const auto c2 = 0.95f * rightTapLowpass[2].lowpass (m4);
         // The echo tap hears the last right chip through a low-pass alike to
-        // this one, fed the same samples from the same start, so d2 is its
-        // output too.
-        const auto d2 = 0.95f * rightTapLowpass[3].lowpass (r5b);
+        // the right tap's, fed the same samples from the same start, so the
+        // right bank's d serves both.
+        const auto right = readTaps (rightBank, rightTapLowpass);
 
-        leftBank.writeInputs ({ chainInput, a, b, r3, c });
-        rightBank.writeInputs ({ rightBankInput, a2, b2, r3b, c2 });
+        leftBank.writeInputs ({ chainInput, left.a, left.b, left.middleChip, left.c });
+        rightBank.writeInputs ({ rightBankInput, right.a, right.b, right.middleChip, right.c });
 
-        const auto echoTap = echoTapSwitch.process (d2, c, d, b);
+        const auto echoTap = echoTapSwitch.process (right.d, left.c, left.d, left.b);
         const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
 
         leftFinal = leftOutputLowpass.process (leftCompander.expand (modeOutput));
@@ -370,7 +371,7 @@ private:
         const auto crossFeedInput = -(leftFinal + feedbackGain * previousRightReturn);
         crossFeedSignal = crossFeedLowpass.process (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
 
-        const auto rightTap = rightTapSwitch.process (d2, c2, b2, a2);
+        const auto rightTap = rightTapSwitch.process (right.d, right.c, right.b, right.a);
         rightFinal = rightOutputLowpass.process (rightCompander.expand (rightTap));
 
         feedbackSignal = feedbackGain * leftFinal - feedbackGain * previousRightReturn;
@@ -391,8 +392,8 @@ private:
         ++jitterCounter;
 
         const auto directGain = mixMode ? directLevel : 1.0f;
-        left = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
-        right = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
+        leftSample = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
+        rightSample = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
     }
 
     //==============================================================================

@@ -54,6 +54,11 @@ void SignalChain::prepareEngine() noexcept
 
     powerSmoother.setTime (hostSampleRate, crossfadeSeconds);
     mixSmoother.setTime (hostSampleRate, crossfadeSeconds);
+
+    // A prepared engine starts from its start-up settings (LFO rate, tone),
+    // whatever the parameters say.
+    if (hasParameters)
+        engine.updateFromParameters (lastParameters);
 }
 
 void SignalChain::setHighQuality (bool shouldBeActive) noexcept
@@ -68,6 +73,9 @@ void SignalChain::setHighQuality (bool shouldBeActive) noexcept
 
 void SignalChain::updateFromParameters (const EngineParameters& parameters) noexcept
 {
+    lastParameters = parameters;
+    hasParameters = true;
+
     inputGain = decibelsToGain (parameters.realValue (IGAIN));
     outputGain = decibelsToGain (parameters.realValue (OGAIN));
     powerSmoother.setTarget (parameters.value (POWER) > 0.5f ? 1.0f : 0.0f);

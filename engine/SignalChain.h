@@ -32,7 +32,8 @@ public:
 
     /** Prepares the engine and dry delay lines at the processing rate (twice
         the host rate while HQ is active) and restarts the crossfade smoothers.
-        All echoes start from silence.
+        All echoes start from silence; the last parameter reading is applied
+        again, so the restarted engine keeps the user's settings.
     */
     void prepareEngine() noexcept;
 
@@ -75,6 +76,8 @@ private:
     DryDelayLine dryDelay[2];
     OnePoleSmoother powerSmoother, mixSmoother;
 
+    EngineParameters lastParameters;
+    bool hasParameters = false;
     double hostSampleRate = 44100.0;
     int maximumBlockSize = 0;
     bool highQualityActive = false;

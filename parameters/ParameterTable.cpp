@@ -3,12 +3,12 @@
 namespace ostrel
 {
 
-const std::array<ParameterSpec, numParameters>& ParameterTable::get() noexcept
+const std::array<ParameterDefinition, numParameters>& ParameterTable::get() noexcept
 {
     // Gains, mix, ducking and the two trimmers are left out of the randomise
     // action so that a random preset never blasts the level or detunes the
     // machine; HQ and power are switches the user owns.
-    static const std::array<ParameterSpec, numParameters> table {{
+    static const std::array<ParameterDefinition, numParameters> table {{
         { "HQ",      "HQ",             0.0f,   1.0f,   0.0f,   "",   false },
         { "POWER",   "Power",          0.0f,   1.0f,   1.0f,   "",   false },
         { "FXMODE",  "FX Mode",        0.0f,   1.0f,   1.0f,   "",   true },

@@ -10,7 +10,7 @@ namespace ostrel
 /** One row of the host parameter list: identity, linear range, default and
     whether the randomise action may touch it.
 */
-struct ParameterSpec
+struct ParameterDefinition
 {
     const char* id;
     const char* name;
@@ -26,9 +26,9 @@ struct ParameterSpec
 */
 struct ParameterTable
 {
-    static const std::array<ParameterSpec, numParameters>& get() noexcept;
+    static const std::array<ParameterDefinition, numParameters>& get() noexcept;
 
-    static const ParameterSpec& at (ParameterIndex index) noexcept   { return get()[(size_t) index]; }
+    static const ParameterDefinition& at (ParameterIndex index) noexcept   { return get()[(size_t) index]; }
 };
 
 } // namespace ostrel

@@ -50,11 +50,11 @@ void KavrelAudioProcessor::createParameters()
     for (int i = 0; i < numParameters; ++i)
     {
         const auto index = (ParameterIndex) i;
-        const auto& spec = ParameterTable::at (index);
-        auto parameter = std::make_unique<QX_NewFloatParameter> (*this, index, spec.id, spec.name,
-                                                                 juce::NormalisableRange<float> (spec.start, spec.end),
-                                                                 spec.label, spec.defaultValue);
-        parameter->isRandomisable.store (spec.randomisable);
+        const auto& row = ParameterTable::at (index);
+        auto parameter = std::make_unique<QX_NewFloatParameter> (*this, index, row.id, row.name,
+                                                                 juce::NormalisableRange<float> (row.start, row.end),
+                                                                 row.label, row.defaultValue);
+        parameter->isRandomisable.store (row.randomisable);
         parameterHandles[(size_t) i] = parameter.get();
         addParameter (parameter.release());
     }
@@ -64,6 +64,19 @@ void KavrelAudioProcessor::createParameters()
 const juce::String KavrelAudioProcessor::getName() const
 {
     return "Kavrel TMX40";
+}
+
+std::array<float, numParameters> KavrelAudioProcessor::getParameterValues (bool defaults) const
+{
+    std::array<float, numParameters> values {};
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* parameter = parameterHandles[(size_t) i];
+        values[(size_t) i] = defaults ? parameter->getDefaultValue() : parameter->getValue();
+    }
+
+    return values;
 }
 
 void KavrelAudioProcessor::announceParameters (const std::array<float, numParameters>& values)
@@ -76,10 +89,12 @@ void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 {
     chain.reserve (sampleRate, maximumExpectedSamplesPerBlock);
 
+    // The chain applies its last parameter reading again after preparing;
+    // the first prepare maps everything because the change flag is raised
+    // from construction on.
     const auto prepareEngine = [this]
     {
         chain.prepareEngine();
-        parametersChanged.store (true);
         updateEngineFromParameters();
         reset();
     };
@@ -90,25 +105,12 @@ void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
 
         // Unless a project state or the start-up preset was applied before
         // this point, the host starts from the defaults.
-        std::array<float, numParameters> values {};
-
-        for (int i = 0; i < numParameters; ++i)
-        {
-            const auto* parameter = parameterHandles[(size_t) i];
-            values[(size_t) i] = stateRestoredBeforePrepare.load() ? parameter->getValue()
-                                                                   : parameter->getDefaultValue();
-        }
-
-        announceParameters (values);
+        announceParameters (getParameterValues (! stateRestoredBeforePrepare.load()));
         awaitingFirstPrepare.store (false);
     }
     else if (sampleRate != lastSampleRate)
     {
-        std::array<float, numParameters> values {};
-
-        for (int i = 0; i < numParameters; ++i)
-            values[(size_t) i] = parameterHandles[(size_t) i]->getValue();
-
+        const auto values = getParameterValues (false);
         prepareEngine();
         announceParameters (values);
     }

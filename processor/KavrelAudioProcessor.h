@@ -128,6 +128,7 @@ private:
     void updateEngineFromParameters() noexcept;
     void readPlayHead() noexcept;
     void reportLatency() noexcept;
+    std::array<float, numParameters> getParameterValues (bool defaults) const;
     void announceParameters (const std::array<float, numParameters>& values);
     void applyStartupPreset();
 

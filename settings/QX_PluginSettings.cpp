@@ -1,5 +1,7 @@
 #include "settings/QX_PluginSettings.h"
 
+#include "newsfeed/NewsfeedConfig.h"
+
 namespace ostrel
 {
 
@@ -19,7 +21,8 @@ juce::File QX_PluginSettings::getSharedRoot()
 
 const juce::StringArray& QX_PluginSettings::getNewsfeedOverrideNames()
 {
-    static const juce::StringArray names { "newsfeedUrl", "newsfeedPath", "newsfeedCredential", "newsfeedTag" };
+    static const juce::StringArray names { NewsfeedConfig::urlAttribute, NewsfeedConfig::pathAttribute,
+                                           NewsfeedConfig::credentialAttribute, NewsfeedConfig::tagAttribute };
     return names;
 }
 

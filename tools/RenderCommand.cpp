@@ -61,8 +61,8 @@ namespace
 
     bool isNumber (const juce::String& text)
     {
-        return text.trim().isNotEmpty() && text.trim().containsOnly ("0123456789.-+eE")
-               && text.trim().getDoubleValue() == text.trim().getDoubleValue();
+        const auto trimmed = text.trim();
+        return trimmed.isNotEmpty() && trimmed.containsOnly ("0123456789.-+eE");
     }
 
     /** Parses the command line; returns an error text, or nothing when fine. */

@@ -1,8 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
-
-#include <unistd.h>
+#include "tests/common/TemporaryFolder.h"
 
 #include <cstdlib>
 
@@ -23,13 +21,9 @@ public:
     enum class Contents { offlineSettings, nothing };
 
     explicit TemporaryHome (Contents contents = Contents::offlineSettings)
-        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
-          folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kavrel-home-" + juce::String ((int) getpid()) + "-"
-                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
+        : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {}))
     {
-        folder.createDirectory();
-        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setenv ("HOME", getFolder().getFullPathName().toRawUTF8(), 1);
 
         if (contents == Contents::offlineSettings)
         {
@@ -42,19 +36,18 @@ public:
     ~TemporaryHome()
     {
         setenv ("HOME", previous.toRawUTF8(), 1);
-        folder.deleteRecursively();
     }
 
-    const juce::File& getFolder() const noexcept   { return folder; }
+    const juce::File& getFolder() const noexcept   { return home.getFolder(); }
 
     /** The maker's folder tree under the temporary home. */
-    juce::File getMakerFolder() const              { return folder.getChildFile ("Documents/Ostrel"); }
+    juce::File getMakerFolder() const              { return getFolder().getChildFile ("Documents/Ostrel"); }
     juce::File getPresetFolder() const             { return getMakerFolder().getChildFile ("Presets/Kavrel TMX40"); }
     juce::File getSettingsFile() const             { return getMakerFolder().getChildFile ("Settings/Kavrel TMX40.qvs"); }
 
 private:
     const juce::String previous;
-    const juce::File folder;
+    const TemporaryFolder home { "kavrel-home" };
 
     JUCE_DECLARE_NON_COPYABLE (TemporaryHome)
 };

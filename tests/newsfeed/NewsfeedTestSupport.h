@@ -2,39 +2,14 @@
 
 #include "newsfeed/NewsfeedConfig.h"
 #include "TestHttpServer.h"
+#include "tests/common/TemporaryFolder.h"
 
 #include <juce_events/juce_events.h>
-
-#include <unistd.h>
 
 #include <functional>
 
 namespace ostrel::test
 {
-
-/** A fresh folder in the system's temporary location, deleted with its
-    content afterwards; the news store of a test lives here.
-*/
-class TemporaryFolder
-{
-public:
-    TemporaryFolder()
-        : folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
-                      .getNonexistentChildFile ("kavrel-newsfeed-" + juce::String ((int) getpid()) + "-"
-                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()), "", false))
-    {
-        folder.createDirectory();
-    }
-
-    ~TemporaryFolder()    { folder.deleteRecursively(); }
-
-    juce::File getFile (const juce::String& name) const   { return folder.getChildFile (name); }
-
-private:
-    const juce::File folder;
-
-    JUCE_DECLARE_NON_COPYABLE (TemporaryFolder)
-};
 
 /** Runs the message loop, so that timers fire, until the condition holds or
     the time is up; message thread. Returns the condition's last value.

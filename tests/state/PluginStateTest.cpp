@@ -45,6 +45,13 @@ namespace
         return values;
     }
 
+    /** Gives every parameter but HQ a value of its own: step, 2·step, ... */
+    void spreadValues (KavrelAudioProcessor& processor, float step)
+    {
+        for (int i = 1; i < numParameters; ++i)
+            processor.getParameterHandle ((ParameterIndex) i).setValueNotifyingHost (step * (float) i);
+    }
+
     /** A processor that has been prepared, as in a running host. */
     struct RunningProcessor
     {
@@ -89,8 +96,7 @@ TEST (PluginState, RoundTripIntoAFreshInstance)
     RunningProcessor source;
     auto& p = source.processor;
 
-    for (int i = 1; i < numParameters; ++i)
-        p.getParameterHandle ((ParameterIndex) i).setValueNotifyingHost (0.05f * (float) i);
+    spreadValues (p, 0.05f);
 
     p.getParameterHandle (HQ).setValueNotifyingHost (1.0f);
     p.currentPresetName = "Tape Room";
@@ -211,8 +217,7 @@ TEST (PluginState, BrokenAndHostileBlobsNeverCrashAndNeverHalfApply)
     RunningProcessor running;
     auto& p = running.processor;
 
-    for (int i = 1; i < numParameters; ++i)
-        p.getParameterHandle ((ParameterIndex) i).setValueNotifyingHost (0.04f * (float) i);
+    spreadValues (p, 0.04f);
 
     const auto valid = saveState (p);
     juce::Random random (4242);
