@@ -85,22 +85,28 @@ public:
         quantised bucket output. It does not depend on this sample's input, so
         an owner may read every chip before feeding any of them.
     */
-    float readOutput() noexcept                 { return readOutputAt (advanceReadPosition()); }
+    float readOutput() noexcept
+    {
+        const auto position = advanceReadPosition();
+        return readOutputAt (position, drawLevelNoise());
+    }
 
-    /** readOutput() in two steps, for a bank whose chips share clock and
-        glide and so read at one position: this advances the glide and returns
-        the position...
+    /** readOutput() in steps, for a bank whose chips share clock and glide and
+        so read at one position, and which draws its chips' noise ahead (see
+        QuantisationNoise): this advances the glide and returns the position...
     */
     ReadPosition advanceReadPosition() noexcept
     {
         return positionFor (delaySmoother.next());
     }
 
-    /** ...and this reads and quantises the buckets there. */
-    float readOutputAt (ReadPosition position) noexcept
+    /** ...and this reads the buckets there and quantises them with the
+        given noise (drawLevelNoise()).
+    */
+    float readOutputAt (ReadPosition position, float levelNoise) noexcept
     {
         const auto y = (1.0f - position.fraction) * buffer[position.older] + position.fraction * buffer[position.newer];
-        lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y);
+        lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
         return lastOutput;
     }
 
@@ -123,17 +129,27 @@ public:
             writeIndex = 0;
     }
 
-    /** The chip's coarse converter: the value plus up to two steps of positive
-        dither, rounded to the nearest level (halves up) and clipped at full
-        scale. Draws two noise values; readOutput() mixes a quarter of it in.
+    /** The chip's noise for one sample, in units of one quantisation level:
+        2 × (r1 + r2) for two draws of its generator.
     */
-    float quantise (float y) noexcept
+    float drawLevelNoise() noexcept
     {
         const auto r1 = randomGenerator.nextFloat();
         const auto r2 = randomGenerator.nextFloat();
+        return 2.0f * (r1 + r2);
+    }
 
+    /** The chip's coarse converter: the value plus up to two steps of positive
+        dither, rounded to the nearest level (halves up) and clipped at full
+        scale. Draws its own noise; readOutput() mixes a quarter of it in.
+    */
+    float quantise (float y) noexcept           { return quantise (y, drawLevelNoise()); }
+
+    /** quantise() with noise drawn elsewhere (drawLevelNoise()). */
+    float quantise (float y, float levelNoise) const noexcept
+    {
         // The level count is a power of two, so this product is the exact quotient.
-        const auto noise = 2.0f * (r1 + r2) * inverseLevels;
+        const auto noise = levelNoise * inverseLevels;
         const auto w = (double) ((y + noise) * levelStep) + 0.5;
 
         // Rounding is floor (w); clipping w first gives the same level as

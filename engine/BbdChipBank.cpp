@@ -22,8 +22,7 @@ void BbdChipBank::prepare (double rate) noexcept
 
 void BbdChipBank::setRandomSeed (juce::int64 seed) noexcept
 {
-    for (size_t i = 0; i < chips.size(); ++i)
-        chips[i].setRandomSeed (seed + (juce::int64) i);
+    noise.setSeeds (seed);
 }
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include "engine/AntiAliasingFilter.h"
 #include "engine/BbdChip.h"
+#include "engine/QuantisationNoise.h"
 
 #include <cstring>
 
@@ -24,6 +25,7 @@ class BbdChipBank
 {
 public:
     static constexpr int numChips = AntiAliasingFilter::numChips;
+    static_assert (QuantisationNoise::numChips == numChips);
 
     /** Reserves every chip's buffer for the highest processing rate; allocates. */
     void reserve (double maximumRate);
@@ -37,14 +39,16 @@ public:
     /** The first half of a sample: every chip's output (BbdChip::readOutput).
         The chips share clock and glide, so they read at one position, which
         the first chip's glide gives; the others' glides stay where they are.
+        Their noise comes from the bank's generators, drawn ahead.
     */
     std::array<float, numChips> readOutputs() noexcept
     {
         const auto position = chips[0].advanceReadPosition();
+        const auto levelNoise = noise.next();
         std::array<float, numChips> outputs;
 
         for (size_t i = 0; i < chips.size(); ++i)
-            outputs[i] = chips[i].readOutputAt (position);
+            outputs[i] = chips[i].readOutputAt (position, levelNoise[i]);
 
         return outputs;
     }
@@ -79,7 +83,9 @@ public:
             chips[i].writeDcFreeInput (inputs[i]);
     }
 
-    /** Seeds the chips' quantisation noise: chip i gets seed + i. */
+    /** Seeds the chips' quantisation noise: chip i gets seed + i, as its own
+        generator would.
+    */
     void setRandomSeed (juce::int64 seed) noexcept;
 
     const BbdChip& chip (int index) const noexcept      { return chips[(size_t) index]; }
@@ -89,6 +95,7 @@ private:
     using Floats = float __attribute__ ((vector_size (4 * sizeof (float))));
 
     std::array<BbdChip, numChips> chips;
+    QuantisationNoise noise;
     Floats headDcState {};
     float tailDcState = 0.0f;
     AntiAliasingFilter antiAliasing;

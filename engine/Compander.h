@@ -95,6 +95,23 @@ inline float Compander::Half::compress (float input) noexcept
     {
         const auto f = ((1.0 - a) * stage1 - stage2) * b + stage2;
         const auto k = a * b;
+        const auto ff = f * f;
+        const auto kx = 4.0 * k * x;
+
+        // The root with the sign of x is the valid one, and it is the
+        // positive root for |x| negated when x is negative (rounding is
+        // symmetric), so one square root and one division give it. That holds
+        // where f is a normal number whose square is too (the square root of
+        // a rounded square is then the number itself) and, for a negative x,
+        // where the positive radicand lies clearly below f², so that its
+        // square root cannot round up to f. Everything else (silence decayed
+        // to almost nothing, x vanishing beside the level, a broken value)
+        // takes the full two-root path below, which defines the result.
+        if (f >= 0x1p-500 && f <= 0x1p500 && k > 0.0 && (x >= 0.0 || ff + kx < ff * (1.0 - 0x1p-40)))
+        {
+            const auto root = (std::sqrt (ff + std::abs (kx)) - f) / (2.0 * k);
+            return selectBits (x < 0.0, -root, root);
+        }
 
         // Both roots are worked out side by side and the valid one picked
         // without a branch, as the sign of the signal is unpredictable: the
@@ -102,8 +119,8 @@ inline float Compander::Half::compress (float input) noexcept
         // itself, else the negative one under the same conditions, else 0.
         // A negative radicand's square root is taken of 0 instead and its
         // root discarded, so no square root of a negative number is taken.
-        const auto positiveRadicand = f * f + 4.0 * k * x;
-        const auto negativeRadicand = f * f - 4.0 * k * x;
+        const auto positiveRadicand = ff + kx;
+        const auto negativeRadicand = ff - kx;
         const auto positiveY = (std::sqrt (std::max (positiveRadicand, 0.0)) - f) / (2.0 * k);
         const auto negativeY = (f - std::sqrt (std::max (negativeRadicand, 0.0))) / (2.0 * k);
 

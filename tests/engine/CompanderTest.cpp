@@ -6,10 +6,75 @@
 #include <juce_core/juce_core.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <limits>
+#include <vector>
 
 namespace ostrel
 {
+
+namespace
+{
+    /** The compressor half in its straightforward form: both roots of the
+        quadratic worked out every sample and the valid one picked. The
+        product's compressor takes one root where that is provably the same
+        value, and must match this bit for bit.
+    */
+    class ReferenceCompressor
+    {
+    public:
+        explicit ReferenceCompressor (double rate)
+        {
+            auto coefficient = [rate] (double seconds)
+            {
+                const auto t = std::tan (3.14159265358979323846 / (rate * seconds));
+                return t / (1.0 + t);
+            };
+
+            a = coefficient (0.029530971154911708);
+            b = coefficient (0.005);
+        }
+
+        float compress (float input)
+        {
+            const auto x = (double) input;
+            const auto f = ((1.0 - a) * stage1 - stage2) * b + stage2;
+            const auto k = a * b;
+            const auto positiveRadicand = f * f + 4.0 * k * x;
+            const auto negativeRadicand = f * f - 4.0 * k * x;
+            const auto positiveY = (std::sqrt (std::max (positiveRadicand, 0.0)) - f) / (2.0 * k);
+            const auto negativeY = (f - std::sqrt (std::max (negativeRadicand, 0.0))) / (2.0 * k);
+
+            auto y = 0.0;
+
+            if (positiveRadicand >= 0.0 && positiveY >= 0.0)
+                y = positiveY;
+            else if (negativeRadicand >= 0.0 && negativeY <= 0.0)
+                y = negativeY;
+
+            // The two-stage trapezoidal detector; attack and release are equal.
+            const auto delta1 = (std::abs (y) - stage1) * a;
+            const auto level1 = stage1 + delta1;
+            stage1 = level1 + delta1;
+
+            const auto delta2 = (level1 - stage2) * b;
+            stage2 = stage2 + delta2 + delta2;
+            return (float) y;
+        }
+
+    private:
+        double a = 0.0, b = 0.0, stage1 = 0.0, stage2 = 0.0;
+    };
+
+    std::uint32_t bitsOf (float x)
+    {
+        std::uint32_t bits;
+        std::memcpy (&bits, &x, sizeof (bits));
+        return bits;
+    }
+}
 
 TEST (Compander, SilenceStaysExactlySilent)
 {
@@ -55,6 +120,68 @@ TEST (Compander, ExpandingWhatWasCompressedGivesTheInputBack)
         }
 
         EXPECT_LT (worst, 1.0e-5f) << c.name;
+    }
+}
+
+TEST (Compander, CompressorGivesTheStraightforwardTwoRootFormsBits)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<float> signal;
+    };
+
+    juce::Random random (8);
+    const auto infinity = std::numeric_limits<float>::infinity();
+
+    auto noiseThen = [&random] (float amplitude, int length, std::vector<float> tail)
+    {
+        std::vector<float> signal;
+
+        for (int n = 0; n < length; ++n)
+            signal.push_back (amplitude * (random.nextFloat() * 2.0f - 1.0f));
+
+        signal.insert (signal.end(), tail.begin(), tail.end());
+        return signal;
+    };
+
+    auto repeated = [] (std::vector<float> pattern, int times)
+    {
+        std::vector<float> signal;
+
+        for (int i = 0; i < times; ++i)
+            signal.insert (signal.end(), pattern.begin(), pattern.end());
+
+        return signal;
+    };
+
+    // Two seconds of silence take the detector below 2^-500, where the
+    // shortcut no longer holds; tiny values then meet a vanishing level, and
+    // values tiny beside a loud level round the radicand back to f².
+    auto decayed = noiseThen (0.5f, 4000, std::vector<float> (100000, 0.0f));
+    const auto afterDecay = repeated ({ 1.0e-30f, -1.0e-30f, -1.0e-38f, 3.0e-20f, -2.0e-25f, 0.0f, -0.0f }, 200);
+    decayed.insert (decayed.end(), afterDecay.begin(), afterDecay.end());
+
+    const Case cases[] {
+        { "noise at -6 dB", noiseThen (0.5f, 48000, {}) },
+        { "full-scale and beyond", noiseThen (4.0f, 20000, {}) },
+        { "tiny values beside a loud level", noiseThen (0.9f, 2000, repeated ({ -1.0e-12f, 1.0e-12f, -1.0e-17f, -0.0f, -3.0e-9f, 0.7f }, 500)) },
+        { "silence decaying to nothing, then tiny values", decayed },
+        { "not-a-number and infinities", noiseThen (0.3f, 1000, { std::numeric_limits<float>::quiet_NaN(), 0.2f, -0.2f, infinity, 0.1f, -infinity, -0.1f }) },
+    };
+
+    for (const auto rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (const auto& c : cases)
+        {
+            Compander compander;
+            compander.prepare (rate);
+            ReferenceCompressor reference (rate);
+
+            for (size_t n = 0; n < c.signal.size(); ++n)
+                ASSERT_EQ (bitsOf (compander.compress (c.signal[n])), bitsOf (reference.compress (c.signal[n])))
+                    << c.name << " at " << rate << " Hz, sample " << n;
+        }
     }
 }
 
