@@ -184,8 +184,21 @@ public:
 
         const auto feedbackGain = feedbackGainTable[reverbMode ? 1 : 0][(size_t) position];
 
+        // The clocks depend on nothing the signal does, so each sample's are
+        // worked out while the sample before it is processed: their chain of
+        // oscillator, smoothing and jitter no longer delays every chip read.
+        // They never run ahead across blocks, where the parameters change.
+        auto clocks = nextClocks();
+
         for (int i = 0; i < numSamples; ++i)
+        {
+            setBankClocks (clocks.left, clocks.right);
+
+            if (i + 1 < numSamples)
+                clocks = nextClocks();
+
             processSample (left[i], right[i], feedbackGain);
+        }
 
         publishDisplayValues();
     }
@@ -264,11 +277,18 @@ private:
         rightBank.setClock (rightKHz);
     }
 
+    /** One sample's clocks of the left and right bank, in kHz. */
+    struct Clocks
+    {
+        float left, right;
+    };
+
     /** The LFO sweeps the clocks upwards only; every 400 ms one sample's clocks
         get a small random kick, which the chips' delay smoothing turns into a
-        slow wander of the delay.
+        slow wander of the delay. Advances the oscillator, its smoothing and
+        the jitter count by one sample.
     */
-    void updateClocks() noexcept
+    Clocks nextClocks() noexcept
     {
         lfo.tick (QX_QuadratureOsc::triangle);
         const auto unipolar = (float) ((lfo.getOutputValue() + 1.0) * 0.5);
@@ -281,17 +301,20 @@ private:
 
         auto leftClock = (baseLeft + sweep) * clockTrim;
         auto rightClock = (baseRight + sweep) * clockTrim;
-        setBankClocks (leftClock, rightClock);
 
+        // A kicked sample's chips are clocked with the kicked values; clocking
+        // them with the plain ones first would leave nothing behind.
         if (jitterCounter == jitterPeriod)
         {
             const auto r1 = random.nextFloat();
             const auto r2 = random.nextFloat();
             leftClock += (2.0f * r1 - 1.0f) * baseLeft * 0.00303f;
             rightClock += (2.0f * r2 - 1.0f) * baseRight * 0.00153f;
-            setBankClocks (leftClock, rightClock);
             jitterCounter = 0;
         }
+
+        ++jitterCounter;
+        return { leftClock, rightClock };
     }
 
     /** One bank's outputs this sample: the four taps after their 0.95-scaled
@@ -318,8 +341,6 @@ private:
 
     void processSample (float& leftSample, float& rightSample, float feedbackTableGain) noexcept
     {
-        updateClocks();
-
         const auto feedbackLevel = feedbackSmoother.next();
         const auto directLevel = directSmoother.next();
 
@@ -388,8 +409,6 @@ private:
         }
 
         wetFollower.process ((wetRight + wetLeft) * 2.0f * returnLevel);
-
-        ++jitterCounter;
 
         const auto directGain = mixMode ? directLevel : 1.0f;
         leftSample = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
