@@ -48,7 +48,6 @@ void BbdChip::prepare (double rate) noexcept
     isRD5108A = std::strcmp (model->name, "RD5108A") == 0;
 
     delaySmoother.setTime (rate, 0.1);
-    lastOutput = 0.0f;
 }
 
 } // namespace ostrel

@@ -103,11 +103,31 @@ public:
     /** ...and this reads the buckets there and quantises them with the
         given noise (drawLevelNoise()).
     */
-    float readOutputAt (ReadPosition position, float levelNoise) noexcept
+    float readOutputAt (ReadPosition position, float levelNoise) const noexcept
     {
         const auto y = (1.0f - position.fraction) * buffer[position.older] + position.fraction * buffer[position.newer];
-        lastOutput = (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
-        return lastOutput;
+        return (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
+    }
+
+    /** Four chips' samples side by side. */
+    using FourChips = float __attribute__ ((vector_size (4 * sizeof (float))));
+
+    /** readOutputAt() for four consecutive chips of one model at once: lane
+        i is the output of chips[i], bit for bit, with the same operations on
+        every lane.
+    */
+    static FourChips readOutputsAt (const BbdChip* chips, ReadPosition position, FourChips levelNoise) noexcept
+    {
+        FourChips older, newer;
+
+        for (size_t i = 0; i < 4; ++i)
+        {
+            older[i] = chips[i].buffer[position.older];
+            newer[i] = chips[i].buffer[position.newer];
+        }
+
+        const auto y = (1.0f - position.fraction) * older + position.fraction * newer;
+        return (1.0f - quantisedMix) * y + quantisedMix * chips[0].quantise (y, levelNoise);
     }
 
     /** The second half of a sample: removes the DC of the band-limited input
@@ -165,6 +185,35 @@ public:
         // and the double product is far closer to it than that: rounding the
         // product gives the float quotient exactly, without a division.
         return (float) (z * inverseLevelStep);
+    }
+
+    /** quantise() of four chips of this one's model side by side: every lane
+        goes through the same operations, std::min and std::max written out
+        as the comparisons they are.
+    */
+    FourChips quantise (FourChips y, FourChips levelNoise) const noexcept
+    {
+        using TwoChips = float __attribute__ ((vector_size (2 * sizeof (float))));
+        using TwoLevels = double __attribute__ ((vector_size (2 * sizeof (double))));
+        using TwoInts = int __attribute__ ((vector_size (2 * sizeof (int))));
+
+        const auto scaled = (y + levelNoise * inverseLevels) * levelStep;
+        const auto top = TwoLevels {} + maximumLevel;
+        const auto shift = maximumLevel + 1.0;
+
+        // Two chips per double vector, as wide as a portable register.
+        auto quantiseTwo = [&] (TwoChips two)
+        {
+            const auto w = __builtin_convertvector (two, TwoLevels) + 0.5;
+            const auto limited = w < top ? w : top;
+            const auto clipped = -top < limited ? limited : -top;
+            const auto z = __builtin_convertvector (__builtin_convertvector (clipped + shift, TwoInts), TwoLevels) - shift;
+            return __builtin_convertvector (z * inverseLevelStep, TwoChips);
+        };
+
+        const auto low = quantiseTwo (__builtin_shufflevector (scaled, scaled, 0, 1));
+        const auto high = quantiseTwo (__builtin_shufflevector (scaled, scaled, 2, 3));
+        return __builtin_shufflevector (low, high, 0, 1, 2, 3);
     }
 
     /** Seeds the quantisation noise, so that tests can reproduce a run. */
@@ -229,7 +278,6 @@ private:
     double inverseLevelStep = 1.0 / 2047.0;
     double maximumLevel = 2047.0;
     OnePoleSmoother delaySmoother;
-    float lastOutput = 0.0f;
     double filterRate = 44100.0;
     float antiAliasingCutoff = 10000.0f;
     OnePoleFilter dcBlocker;

@@ -39,17 +39,22 @@ public:
     /** The first half of a sample: every chip's output (BbdChip::readOutput).
         The chips share clock and glide, so they read at one position, which
         the first chip's glide gives; the others' glides stay where they are.
-        Their noise comes from the bank's generators, drawn ahead.
+        Their noise comes from the bank's generators, drawn ahead, and four of
+        them are read and quantised side by side.
     */
     std::array<float, numChips> readOutputs() noexcept
     {
         const auto position = chips[0].advanceReadPosition();
         const auto levelNoise = noise.next();
+
+        // The first four chips side by side, the fifth beside them.
+        BbdChip::FourChips headNoise;
+        std::memcpy (&headNoise, levelNoise.data(), sizeof (headNoise));
+        const auto head = BbdChip::readOutputsAt (chips.data(), position, headNoise);
+
         std::array<float, numChips> outputs;
-
-        for (size_t i = 0; i < chips.size(); ++i)
-            outputs[i] = chips[i].readOutputAt (position, levelNoise[i]);
-
+        std::memcpy (outputs.data(), &head, sizeof (head));
+        outputs[4] = chips[4].readOutputAt (position, levelNoise[4]);
         return outputs;
     }
 

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ostrel
 {
@@ -150,6 +151,60 @@ TEST (BbdChip, TheQuantiserRoundsHalvesUpAndClipsAtFullScale)
             const auto y = ((float) step + 0.5f) / 2047.0f + offset;
             ASSERT_EQ (chip->quantise (y), expected (y)) << y;
         }
+    }
+}
+
+TEST (BbdChip, FourChipsSideBySideGiveEachChipsOwnBits)
+{
+    // Four chips with different buckets; the side-by-side read must give what
+    // each chip's own read gives, across and beyond full scale, around half
+    // steps and with every amount of noise.
+    std::vector<std::unique_ptr<BbdChip>> owners;
+    std::vector<BbdChip> chips;
+    juce::Random random (5);
+
+    for (int c = 0; c < 4; ++c)
+        owners.push_back (makeChip (48000.0));
+
+    for (auto& owner : owners)
+        chips.push_back (*owner);
+
+    auto randomValue = [&random]
+    {
+        switch (random.nextInt (4))
+        {
+            case 0:     return (random.nextFloat() * 2.0f - 1.0f) * 1.6f;
+            case 1:     return ((float) (random.nextInt (4100) - 2050) + 0.5f) / 2047.0f;
+            case 2:     return (random.nextFloat() * 2.0f - 1.0f) * 1.0e-3f;
+            default:    return 0.0f;
+        }
+    };
+
+    for (int n = 0; n < 20000; ++n)
+    {
+        for (auto& chip : chips)
+        {
+            chip.setDelay (0.2f + random.nextFloat() * 20.0f);
+            chip.readOutput();
+            chip.writeInput (randomValue());
+        }
+
+        const auto position = chips[0].advanceReadPosition();
+        BbdChip::FourChips noise;
+
+        for (int c = 0; c < 4; ++c)
+            noise[c] = random.nextFloat() * 4.0f;
+
+        const auto sideBySide = BbdChip::readOutputsAt (chips.data(), position, noise);
+
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ (sideBySide[c], chips[(size_t) c].readOutputAt (position, noise[c])) << "chip " << c << ", sample " << n;
+
+        BbdChip::FourChips values { randomValue(), randomValue(), randomValue(), randomValue() };
+        const auto quantised = chips[0].quantise (values, noise);
+
+        for (int c = 0; c < 4; ++c)
+            ASSERT_EQ (quantised[c], chips[0].quantise (values[c], noise[c])) << values[c] << ", sample " << n;
     }
 }
 
