@@ -363,7 +363,7 @@ private:
 
         const auto feedbackTrimLevel = feedbackTrimSmoother.next();
         const auto saturated = feedbackHighPass.highpass (2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct)));
-        const auto chainInput = leftInputLowpass.process (leftCompander.compress (saturated));
+        const auto chainInput = leftInputLowpass.processLowPass (leftCompander.compress (saturated));
 
         // Every chip's output comes from its buckets, not from this sample's
         // input, so both banks are read before any chip is fed.
@@ -386,14 +386,14 @@ private:
         const auto echoTap = echoTapSwitch.process (right.d, left.c, left.d, left.b);
         const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
 
-        leftFinal = leftOutputLowpass.process (leftCompander.expand (modeOutput));
+        leftFinal = leftOutputLowpass.processLowPass (leftCompander.expand (modeOutput));
 
         // Reverb mode: the right bank hears the inverted sum of both branches.
         const auto crossFeedInput = -(leftFinal + feedbackGain * previousRightReturn);
-        crossFeedSignal = crossFeedLowpass.process (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
+        crossFeedSignal = crossFeedLowpass.processLowPass (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
 
         const auto rightTap = rightTapSwitch.process (right.d, right.c, right.b, right.a);
-        rightFinal = rightOutputLowpass.process (rightCompander.expand (rightTap));
+        rightFinal = rightOutputLowpass.processLowPass (rightCompander.expand (rightTap));
 
         feedbackSignal = feedbackGain * leftFinal - feedbackGain * previousRightReturn;
 

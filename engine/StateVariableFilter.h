@@ -81,6 +81,24 @@ public:
         return (float) (m0 * (double) x + m1 * band + m2 * low);
     }
 
+    /** process() for a lowPass design, bit for bit, one multiply and add
+        sooner: a low-pass weighs the input and the band output with zero and
+        the low output with one, and the zero terms only ever add a signed
+        zero to the flushed low output, which is never −0. (For a finite
+        input: an infinite one would make the weighted sum not-a-number.)
+    */
+    float processLowPass (float x) noexcept
+    {
+        const auto t = (double) x - ic2;
+        band = a1 * ic1 + a2 * t;
+        low = ic2 + a2 * ic1 + a3 * t;
+        ic1 = flushTiny (2.0 * band - ic1);
+        ic2 = flushTiny (2.0 * low - ic2);
+        band = flushTiny (band);
+        low = flushTiny (low);
+        return (float) low;
+    }
+
     /** Adds and removes 0.1, which drops values too small to survive it: this
         keeps denormals out of the double-precision states whatever the CPU's
         flush mode.

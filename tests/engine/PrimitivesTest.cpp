@@ -232,6 +232,34 @@ TEST (AntiAliasingFilter, GivesTheSameBitsWithAvxAsWithoutIt)
     expectSameBitsAsStateVariableFilters (true);
 }
 
+TEST (StateVariableFilter, TheLowPassShortcutGivesTheFullFormsBits)
+{
+    juce::Random random (31);
+
+    for (auto cutoff : { 1.0, 150.0, 7092.5, 13262.9, 19000.0 })
+    {
+        StateVariableFilter full, shortcut;
+
+        for (auto* filter : { &full, &shortcut })
+        {
+            filter->setSampleRate (48000.0);
+            filter->design (StateVariableFilter::lowPass, cutoff, 0.7071, 0.0);
+        }
+
+        // Loud, quiet, tiny and silent stretches, so that flushing and signed
+        // zeros are exercised.
+        for (int n = 0; n < 40000; ++n)
+        {
+            const auto stretch = (n / 2500) % 4;
+            const auto scale = stretch == 0 ? 1.0f : stretch == 1 ? 1.0e-3f : stretch == 2 ? 1.0e-30f : 0.0f;
+            const auto x = scale * (random.nextFloat() * 2.0f - 1.0f);
+            const auto expected = full.process (x);
+            const auto actual = shortcut.processLowPass (x);
+            ASSERT_EQ (std::memcmp (&expected, &actual, sizeof (float)), 0) << cutoff << " Hz, sample " << n;
+        }
+    }
+}
+
 TEST (StateVariableFilter, SecondOrderButterworthAt13k)
 {
     StateVariableFilter filter;
