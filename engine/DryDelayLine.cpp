@@ -50,7 +50,9 @@ float DryDelayLine::read (float delaySamples) const noexcept
 
 void DryDelayLine::write (float input) noexcept
 {
-    const auto w = writeIndex % size;
+    // The index stays within 0..size (prepare starts it at 0), so the wrap is
+    // one comparison rather than a division.
+    const auto w = writeIndex < size ? writeIndex : 0;
     buffer[(size_t) w] = input;
     writeIndex = w + 1;
 }
