@@ -1,7 +1,5 @@
 #include "engine/BbdChip.h"
 
-#include "engine/CutoffLimit.h"
-
 #include <cstring>
 
 namespace ostrel
@@ -26,12 +24,9 @@ void BbdChip::reserve (double maximumRate)
 void BbdChip::prepare (double rate) noexcept
 {
     sampleRate = rate;
-    filterRate = rate;
 
-    const auto maxf = maximumCutoffFor (rate);
-    dcBlocker.prepare (rate, std::min (maxf, 10.0));
+    dcBlocker.prepare (rate, std::min (maximumCutoffFor (rate), 10.0));
     dcBlocker.reset();
-    antiAliasingCutoff = (float) std::clamp ((double) cutoffParameter, 1.0, maxf);
 
     bufferLength = std::clamp (bufferLengthFor (*model, rate), 1, (int) buffer.size());
     std::fill (buffer.begin(), buffer.begin() + bufferLength, 0.0f);

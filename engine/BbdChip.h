@@ -48,19 +48,17 @@ public:
         return (float) stages / ((isRD5106A ? 0.5f : 2.0f) * clockKHz);
     }
 
-    /** Sets the clock, the delay target and the published delay for a delay in
-        ms, and returns the anti-aliasing cutoff in Hz that clock asks for.
+    /** Sets the delay target and the published delay for a delay in ms, and
+        returns the anti-aliasing cutoff in Hz the clock for it asks for.
     */
     float setDelay (float delayMs) noexcept;
 
-    /** Takes over another chip's clock, delay target, published delay and
-        cutoff; equal to setDelay() with the same delay on a chip alike.
+    /** Takes over another chip's delay target and published delay; equal to
+        setDelay() with the same delay on a chip alike.
     */
     void copyClockFrom (const BbdChip& other) noexcept
     {
-        clockRatio = other.clockRatio;
         currentDelay = other.currentDelay;
-        antiAliasingCutoff = other.antiAliasingCutoff;
         delaySmoother.setTarget (other.delaySmoother.getTarget());
     }
 
@@ -105,8 +103,7 @@ public:
     */
     float readOutputAt (ReadPosition position, float levelNoise) const noexcept
     {
-        const auto y = (1.0f - position.fraction) * buffer[position.older] + position.fraction * buffer[position.newer];
-        return (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
+        return outputFor (buffer[position.older], buffer[position.newer], position.fraction, levelNoise);
     }
 
     /** Four chips' samples side by side. */
@@ -126,8 +123,7 @@ public:
             newer[i] = chips[i].buffer[position.newer];
         }
 
-        const auto y = (1.0f - position.fraction) * older + position.fraction * newer;
-        return (1.0f - quantisedMix) * y + quantisedMix * chips[0].quantise (y, levelNoise);
+        return chips[0].outputFor (older, newer, position.fraction, levelNoise);
     }
 
     /** The second half of a sample: removes the DC of the band-limited input
@@ -231,6 +227,17 @@ public:
 
 private:
     static constexpr float quantisedMix = 0.25f;
+    static constexpr float clockScale = 1.0f / 44100.0f;
+
+    /** The output for the buckets around a read position, for one chip or
+        for several side by side: interpolated, and a quarter quantised.
+    */
+    template <typename Samples>
+    Samples outputFor (Samples older, Samples newer, float fraction, Samples levelNoise) const noexcept
+    {
+        const auto y = (1.0f - fraction) * older + fraction * newer;
+        return (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
+    }
 
     /** The buckets d + 1 samples back, for a linear interpolation. A delay
         longer than the buffer wraps around it and reads an aliased position.
@@ -265,8 +272,6 @@ private:
 
     const ChipModel* model;
     double sampleRate = 44100.0;
-    float clockScale = 1.0f / 44100.0f;
-    float clockRatio = 0.0f;
     float currentDelay = 0.0f;
     int bufferLength = 1;
     int writeIndex = 0;
@@ -278,8 +283,6 @@ private:
     double inverseLevelStep = 1.0 / 2047.0;
     double maximumLevel = 2047.0;
     OnePoleSmoother delaySmoother;
-    double filterRate = 44100.0;
-    float antiAliasingCutoff = 10000.0f;
     OnePoleFilter dcBlocker;
     float cutoffParameter = 10000.0f;
     int stages = 512;
@@ -291,7 +294,7 @@ inline float BbdChip::setDelay (float delayMs) noexcept
 {
     const auto b = std::max (0.1f, delayMs);
     const auto clockHz = 2.0f * (float) stages / (b * 0.001f);
-    clockRatio = clockScale * clockHz;
+    const auto clockRatio = clockScale * clockHz;
 
     delaySmoother.setTarget ((float) ((double) b * sampleRate * 0.001));
     currentDelay = delayMs;
@@ -305,8 +308,7 @@ inline float BbdChip::setDelay (float delayMs) noexcept
     else
         cutoff = clockRatio * cutoffParameter * 0.5f;
 
-    antiAliasingCutoff = std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (filterRate));
-    return antiAliasingCutoff;
+    return std::clamp (cutoff, 1.0f, (float) maximumCutoffFor (sampleRate));
 }
 
 } // namespace ostrel

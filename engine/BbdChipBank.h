@@ -14,10 +14,12 @@ namespace ostrel
     Because the five chips share their clock they share their anti-aliasing
     design and read position too: setClock() computes the clock once, designs
     the filters once per bank and only when the cutoff moved, readOutputs()
-    works out the read position once, and the five chips' filters and DC
-    blockers run side by side. The straightforward form, where every chip computes its own clock and
-    read position and designs and runs its own filters, is kept in the engine
-    tests as the reference this bank is proven bit-identical to.
+    works out the read position once and reads and quantises the chips side
+    by side with noise drawn ahead (QuantisationNoise), and the five chips'
+    filters and DC blockers run side by side. The straightforward form, where
+    every chip computes its own clock and read position, draws its own noise
+    and designs and runs its own filters, is kept in the engine tests as the
+    reference this bank is proven bit-identical to.
 
     reserve() allocates; every other call is audio thread only and never allocates.
 */
@@ -66,23 +68,14 @@ public:
         antiAliasing.process (inputs);
 
         // The chips' DC blockers, four side by side and the fifth beside
-        // them: each is the chip's own one-pole high-pass, operation for
-        // operation, so every lane gets the same bits as BbdChip::writeInput.
-        const auto g = chips[0].getDcBlocker().getG();
-        const auto bigG = chips[0].getDcBlocker().getBigG();
-
-        auto removeDc = [g, bigG] (auto x, auto& state)
-        {
-            const auto v = (g * x + state) * bigG;
-            state = 2.0f * v - state;
-            return x - v;
-        };
-
+        // them, all with the first chip's coefficients, so every lane gets
+        // the same bits as BbdChip::writeInput.
+        const auto& dcBlocker = chips[0].getDcBlocker();
         Floats head;
         std::memcpy (&head, inputs.data(), sizeof (head));
-        head = removeDc (head, headDcState);
+        head -= dcBlocker.lowpassWith (head, headDcState);
         std::memcpy (inputs.data(), &head, sizeof (head));
-        inputs[4] = removeDc (inputs[4], tailDcState);
+        inputs[4] -= dcBlocker.lowpassWith (inputs[4], tailDcState);
 
         for (size_t i = 0; i < chips.size(); ++i)
             chips[i].writeDcFreeInput (inputs[i]);

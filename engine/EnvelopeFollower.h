@@ -15,13 +15,11 @@ class EnvelopeFollower
 {
 public:
     /** Sets the coefficients for the rate and clears the envelope. */
-    void prepare (double newSampleRate) noexcept
+    void prepare (double sampleRate) noexcept
     {
-        sampleRate = newSampleRate;
         attack = (float) std::exp (-1.0 / (sampleRate * 0.062 * 0.001));
         release = (float) std::exp (-1.0 / (sampleRate * 100.0 * 0.001));
         state = 0.0f;
-        value = 0.0f;
     }
 
     /** Follows one sample. A NaN state is recovered to 0 rather than kept. */
@@ -35,19 +33,15 @@ public:
 
         if (std::isnan (state))
             state = 0.0f;
-
-        value = state;
     }
 
     /** The envelope after the last processed sample. */
-    float getValue() const noexcept           { return value; }
+    float getValue() const noexcept           { return state; }
 
 private:
-    double sampleRate = 44100.0;
     float attack = 0.0f;
     float release = 0.0f;
     float state = 0.0f;
-    float value = 0.0f;
 };
 
 } // namespace ostrel

@@ -24,13 +24,18 @@ public:
 
     explicit InlineRandom (std::int64_t initialSeed) noexcept : seed (initialSeed) {}
 
+    /** The recurrence: seed = (seed × multiplier + increment) modulo 2^48. */
+    static constexpr std::uint64_t multiplier = 0x5deece66dULL;
+    static constexpr std::uint64_t increment = 11;
+    static constexpr std::uint64_t stateMask = 0xffffffffffffULL;
+
     void setSeed (std::int64_t newSeed) noexcept        { seed = newSeed; }
     std::int64_t getSeed() const noexcept               { return seed; }
 
     /** juce::Random::nextInt(). */
     int nextInt() noexcept
     {
-        seed = (std::int64_t) ((((std::uint64_t) seed) * 0x5deece66dULL + 11) & 0xffffffffffffULL);
+        seed = (std::int64_t) ((((std::uint64_t) seed) * multiplier + increment) & stateMask);
         return (int) (seed >> 16);
     }
 

@@ -27,10 +27,17 @@ public:
     void reset() noexcept                     { state = 0.0f; }
 
     /** Filters one sample and returns the low-pass output. */
-    float lowpass (float x) noexcept
+    float lowpass (float x) noexcept                    { return lowpassWith (x, state); }
+
+    /** lowpass() with this filter's coefficients on a state kept elsewhere:
+        for owners that run several filters alike side by side, a vector of
+        samples with a vector of states, every lane exactly as lowpass().
+    */
+    template <typename Samples>
+    Samples lowpassWith (Samples x, Samples& externalState) const noexcept
     {
-        const auto v = (g * x + state) * G;
-        state = 2.0f * v - state;
+        const auto v = (g * x + externalState) * G;
+        externalState = 2.0f * v - externalState;
         return v;
     }
 

@@ -1,6 +1,6 @@
 #include "engine/QuantisationNoise.h"
 
-#include <juce_core/juce_core.h>
+#include "engine/InlineRandom.h"
 
 #include <cstring>
 #include <limits>
@@ -14,11 +14,12 @@ namespace
     using Ints = std::int32_t __attribute__ ((vector_size (8 * sizeof (std::int32_t))));
     using Floats = float __attribute__ ((vector_size (8 * sizeof (float))));
 
-    /** juce::Random's recurrence. It works modulo 2^48; here it runs modulo
-        2^64, which keeps the low 48 bits, the only ones a draw reads, the same.
+    /** juce::Random's recurrence (InlineRandom's). It works modulo 2^48; here
+        it runs modulo 2^64, which keeps the low 48 bits, the only ones a draw
+        reads, the same.
     */
-    constexpr std::uint64_t multiplier = 0x5deece66dULL;
-    constexpr std::uint64_t increment = 11;
+    constexpr auto multiplier = InlineRandom::multiplier;
+    constexpr auto increment = InlineRandom::increment;
 
     constexpr std::uint64_t step (std::uint64_t state) noexcept
     {
@@ -79,8 +80,9 @@ namespace
 QuantisationNoise::QuantisationNoise()
     : avx2Enabled (isAvx2Available())
 {
+    // Seeded randomly, as the chips' own generators are.
     for (auto& seed : seeds)
-        seed = (std::uint64_t) juce::Random().getSeed();
+        seed = (std::uint64_t) InlineRandom().getSeed();
 }
 
 bool QuantisationNoise::isAvx2Available() noexcept

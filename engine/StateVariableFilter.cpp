@@ -1,5 +1,7 @@
 #include "engine/StateVariableFilter.h"
 
+#include "engine/CutoffLimit.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -8,8 +10,7 @@ namespace ostrel
 
 double StateVariableFilter::limitCutoff (double cutoffHz) const noexcept
 {
-    const auto limit = sampleRate < 44100.0 ? maximumCutoff : 19000.0;
-    return std::clamp (cutoffHz, 1.0, limit);
+    return std::clamp (cutoffHz, 1.0, maximumCutoffFor (sampleRate));
 }
 
 double StateVariableFilter::prewarp (double limitedCutoff) const noexcept

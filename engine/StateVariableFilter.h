@@ -28,14 +28,11 @@ public:
         highPassScaled
     };
 
-    /** Sets the rate; the owner's ceiling for cutoffs below 44.1 kHz becomes
-        0.43 of it. Keeps the current design's coefficients until the next design().
+    /** Sets the rate, which also sets the ceiling for cutoffs
+        (maximumCutoffFor()). Keeps the current design's coefficients until
+        the next design().
     */
-    void setSampleRate (double newSampleRate) noexcept
-    {
-        sampleRate = newSampleRate;
-        maximumCutoff = 0.43 * newSampleRate;
-    }
+    void setSampleRate (double newSampleRate) noexcept      { sampleRate = newSampleRate; }
 
     /** Computes the coefficients for a response type, cutoff in Hz, Q and gain
         in dB (shelves, bell and peak). The cutoff is clamped into [1 Hz, ceiling].
@@ -67,17 +64,7 @@ public:
     /** Filters one sample. */
     float process (float x) noexcept
     {
-        const auto t = (double) x - ic2;
-        band = a1 * ic1 + a2 * t;
-        low = ic2 + a2 * ic1 + a3 * t;
-        ic1 = 2.0 * band - ic1;
-        ic2 = 2.0 * low - ic2;
-
-        band = flushTiny (band);
-        low = flushTiny (low);
-        ic1 = flushTiny (ic1);
-        ic2 = flushTiny (ic2);
-
+        advance (x);
         return (float) (m0 * (double) x + m1 * band + m2 * low);
     }
 
@@ -89,13 +76,7 @@ public:
     */
     float processLowPass (float x) noexcept
     {
-        const auto t = (double) x - ic2;
-        band = a1 * ic1 + a2 * t;
-        low = ic2 + a2 * ic1 + a3 * t;
-        ic1 = flushTiny (2.0 * band - ic1);
-        ic2 = flushTiny (2.0 * low - ic2);
-        band = flushTiny (band);
-        low = flushTiny (low);
+        advance (x);
         return (float) low;
     }
 
@@ -117,6 +98,23 @@ public:
     double getA3() const noexcept           { return a3; }
 
 private:
+    /** Runs the integrators one sample and leaves the flushed band and low
+        outputs in band and low.
+    */
+    void advance (float x) noexcept
+    {
+        const auto t = (double) x - ic2;
+        band = a1 * ic1 + a2 * t;
+        low = ic2 + a2 * ic1 + a3 * t;
+        ic1 = 2.0 * band - ic1;
+        ic2 = 2.0 * low - ic2;
+
+        band = flushTiny (band);
+        low = flushTiny (low);
+        ic1 = flushTiny (ic1);
+        ic2 = flushTiny (ic2);
+    }
+
     int type = lowPass;
     double sampleRate = 44100.0;
     double ic1 = 0.0, ic2 = 0.0;
@@ -126,7 +124,6 @@ private:
     double cutoff = 1000.0;
     double Q = 0.7071;
     double gain = 0.0;
-    double maximumCutoff = 0.43 * 44100.0;
 };
 
 } // namespace ostrel

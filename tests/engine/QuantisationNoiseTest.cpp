@@ -1,3 +1,4 @@
+#include "engine/InlineRandom.h"
 #include "engine/QuantisationNoise.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +15,9 @@ namespace ostrel
 
 namespace
 {
-    constexpr std::uint64_t stateMask = 0xffffffffffffULL;
-    constexpr std::uint64_t multiplier = 0x5deece66dULL;
+    constexpr auto stateMask = InlineRandom::stateMask;
+    constexpr auto multiplier = InlineRandom::multiplier;
+    constexpr auto increment = InlineRandom::increment;
 
     std::uint64_t stepBack (std::uint64_t state)
     {
@@ -26,7 +28,7 @@ namespace
         for (int i = 0; i < 6; ++i)
             inverse *= 2 - multiplier * inverse;
 
-        return ((state - 11) * inverse) & stateMask;
+        return ((state - increment) * inverse) & stateMask;
     }
 
     float drawFrom (std::uint64_t state)
@@ -57,7 +59,7 @@ namespace
         for (std::uint64_t low = 0;; ++low)
         {
             const auto state = (0xffffffc0ULL << 16) | low;
-            const auto other = drawFrom (asSecondDraw ? stepBack (state) : ((state * multiplier + 11) & stateMask));
+            const auto other = drawFrom (asSecondDraw ? stepBack (state) : ((state * multiplier + increment) & stateMask));
 
             if (1.0f + other != belowOne + other)
                 return state;

@@ -29,6 +29,8 @@ TEST (Parameters, HostSeesNineteenParametersInOrderWithDefaultsAndSteps)
     const auto& parameters = processor.getParameters();
     ASSERT_EQ (parameters.size(), 19);
 
+    int randomisable = 0;
+
     for (int i = 0; i < 19; ++i)
     {
         const auto& row = expected[i];
@@ -44,12 +46,8 @@ TEST (Parameters, HostSeesNineteenParametersInOrderWithDefaultsAndSteps)
         EXPECT_TRUE (parameter->isAutomatable());
         EXPECT_EQ (parameter->isMetaParameter(), i == SYNC) << row.id;
         EXPECT_EQ (parameter->isRandomisable.load(), ParameterTable::at ((ParameterIndex) i).randomisable);
+        randomisable += parameter->isRandomisable.load() ? 1 : 0;
     }
-
-    int randomisable = 0;
-
-    for (auto* parameter : parameters)
-        randomisable += dynamic_cast<QX_NewFloatParameter*> (parameter)->isRandomisable.load() ? 1 : 0;
 
     EXPECT_EQ (randomisable, 11);
 }
