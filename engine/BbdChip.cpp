@@ -1,24 +1,32 @@
 #include "engine/BbdChip.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace ostrel
 {
 
-static int bufferLengthFor (const ChipModel& model, double rate) noexcept
+// The ring holds the longest delay plus the two buckets the interpolation
+// reads beyond it; one more, past the end, stays silent for buckets not yet
+// written.
+static double bufferLengthFor (double delayMs, double rate) noexcept
 {
-    return (int) ((double) model.delayRangeEndMs * 2.0 * rate * 0.001);
+    return std::ceil (delayMs * rate * 0.001) + 3.0;
 }
 
 BbdChip::BbdChip (const ChipModel& chipModel) noexcept
     : model (&chipModel)
 {
-    buffer.resize (1, 0.0f);
+    buffer.reset (new float[(size_t) reservedLength + 1]);
+    buffer[(size_t) bufferLength] = 0.0f;
 }
 
-void BbdChip::reserve (double maximumRate)
+void BbdChip::reserve (double maximumRate, double longestDelay, int maximumLength)
 {
-    buffer.resize ((size_t) std::max (1, bufferLengthFor (*model, maximumRate)), 0.0f);
+    longestDelayMs = longestDelay;
+    const auto length = std::min (bufferLengthFor (longestDelayMs, maximumRate), (double) maximumLength);
+    reservedLength = std::max (minimumLength, (int) length);
+    buffer.reset (new float[(size_t) reservedLength + 1]);
 }
 
 void BbdChip::prepare (double rate) noexcept
@@ -28,9 +36,14 @@ void BbdChip::prepare (double rate) noexcept
     dcBlocker.prepare (rate, std::min (maximumCutoffFor (rate), 10.0));
     dcBlocker.reset();
 
-    bufferLength = std::clamp (bufferLengthFor (*model, rate), 1, (int) buffer.size());
-    std::fill (buffer.begin(), buffer.begin() + bufferLength, 0.0f);
+    bufferLength = (int) std::clamp (bufferLengthFor (longestDelayMs, rate), (double) minimumLength, (double) reservedLength);
+    buffer[(size_t) bufferLength] = 0.0f;
     writeIndex = 0;
+    writtenSincePrepare = 0;
+
+    // Three buckets short of the ring: the interpolation reads one bucket
+    // beyond the delay, and the delay's float rounding must not reach round.
+    maximumDelayMs = (float) ((bufferLength - 3) * 1000.0 / rate);
 
     quantisationLevels = (int) std::pow (2.0, std::nearbyint (model->dynamicRangeDb / 6.02f));
     inverseLevels = 1.0f / (float) quantisationLevels;

@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
+#include <memory>
 
 namespace ostrel
 {
@@ -31,14 +31,19 @@ class BbdChip
 public:
     explicit BbdChip (const ChipModel& chipModel = ChipModel::getEngineModel()) noexcept;
 
-    /** Reserves the ring buffer for the highest processing rate the chip will
-        be prepared at; allocates.
+    /** Reserves buckets for the longest delay the chip will be asked for, at
+        the highest processing rate it will be prepared at, but never more than
+        maximumLength samples; allocates.
     */
-    void reserve (double maximumRate);
+    void reserve (double maximumRate, double longestDelayMs, int maximumLength);
 
-    /** Sizes and zeroes the buckets for the rate and clears the DC blocker;
-        the smoothed delay restarts at 0 samples and glides to its target. A
-        rate above the reserved one gets a buffer of the reserved length.
+    /** Sizes the buckets for the longest delay at the rate (as far as the
+        reserved memory allows), empties them and clears the DC blocker; the
+        smoothed delay restarts at 0 samples and glides to its target.
+
+        Emptying costs nothing however long the buckets are: the buckets not
+        written since the prepare read as silence (see positionFor()), so a
+        re-prepare on the audio thread never sweeps the whole memory.
     */
     void prepare (double rate) noexcept;
 
@@ -49,7 +54,9 @@ public:
     }
 
     /** Sets the delay target and the published delay for a delay in ms, and
-        returns the anti-aliasing cutoff in Hz the clock for it asks for.
+        returns the anti-aliasing cutoff in Hz the clock for it asks for. A
+        delay longer than the buckets hold is held at the longest they give
+        (getMaximumDelayMs()), and that is the delay published.
     */
     float setDelay (float delayMs) noexcept;
 
@@ -143,6 +150,9 @@ public:
 
         if (++writeIndex == bufferLength)
             writeIndex = 0;
+
+        if (writtenSincePrepare < bufferLength)
+            ++writtenSincePrepare;
     }
 
     /** The chip's noise for one sample, in units of one quantisation level:
@@ -215,8 +225,13 @@ public:
     /** Seeds the quantisation noise, so that tests can reproduce a run. */
     void setRandomSeed (juce::int64 seed) noexcept              { randomGenerator.setSeed (seed); }
 
-    /** The last delay set, in ms, before the 0.1 ms floor. */
+    /** The last delay set, in ms, before the 0.1 ms floor and after the
+        ceiling of the buckets' length.
+    */
     float getCurrentDelayMs() const noexcept                    { return currentDelay; }
+
+    /** The longest delay in ms the buckets hold at the prepared rate. */
+    float getMaximumDelayMs() const noexcept                    { return maximumDelayMs; }
 
     int getStages() const noexcept                              { return stages; }
     float getDelaySamples() const noexcept                      { return delaySmoother.getState(); }
@@ -239,24 +254,44 @@ private:
         return (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
     }
 
-    /** The buckets d + 1 samples back, for a linear interpolation. A delay
-        longer than the buffer wraps around it and reads an aliased position.
+    /** The buckets d + 1 samples back, for a linear interpolation. The
+        position is worked out in double precision: the write index runs to
+        millions of samples, where a float would round away the fraction.
+        Buckets not written since the prepare are read from the silent bucket
+        past the end of the ring.
     */
     ReadPosition positionFor (float delaySamples) const noexcept
     {
-        const auto length = (float) bufferLength;
-        auto q = (float) writeIndex - delaySamples;
+        auto q = (double) writeIndex - (double) delaySamples;
 
-        if (q < 0.0f)
-        {
-            q += length;
-
-            if (q < 0.0f)
-                q = std::fmod (q, length) + length;
-        }
+        // The delay never exceeds the ring (setDelay() holds it inside), so
+        // one turn back is always enough.
+        if (q < 0.0)
+            q += (double) bufferLength;
 
         const auto k = (int) q;
-        return { (size_t) wrap (k - 1), (size_t) wrap (k), q - (float) k };
+        ReadPosition position { (size_t) wrap (k - 1), (size_t) wrap (k), (float) (q - (double) k) };
+
+        if (writtenSincePrepare < bufferLength)
+        {
+            position.older = silentUnlessWritten (position.older);
+            position.newer = silentUnlessWritten (position.newer);
+        }
+
+        return position;
+    }
+
+    /** The bucket itself if it was written since the prepare, otherwise the
+        silent one past the end of the ring.
+    */
+    size_t silentUnlessWritten (size_t index) const noexcept
+    {
+        auto age = writeIndex - (int) index;
+
+        if (age <= 0)
+            age += bufferLength;
+
+        return age <= writtenSincePrepare ? index : (size_t) bufferLength;
     }
 
     int wrap (int index) const noexcept
@@ -273,9 +308,17 @@ private:
     const ChipModel* model;
     double sampleRate = 44100.0;
     float currentDelay = 0.0f;
-    int bufferLength = 1;
+    double longestDelayMs = 0.0;
+    float maximumDelayMs = 0.0f;
+    static constexpr int minimumLength = 4;
+    int bufferLength = minimumLength;
     int writeIndex = 0;
-    std::vector<float> buffer;
+    int writtenSincePrepare = 0;
+    int reservedLength = minimumLength;
+
+    // Left uninitialised: nothing reads a bucket before writing it (see
+    // positionFor()), so the memory is only touched as the buckets fill.
+    std::unique_ptr<float[]> buffer;
     InlineRandom randomGenerator;
     int quantisationLevels = 4096;
     float inverseLevels = 1.0f / 4096.0f;
@@ -292,12 +335,13 @@ private:
 
 inline float BbdChip::setDelay (float delayMs) noexcept
 {
-    const auto b = std::max (0.1f, delayMs);
+    const auto held = std::min (delayMs, maximumDelayMs);
+    const auto b = std::max (0.1f, held);
     const auto clockHz = 2.0f * (float) stages / (b * 0.001f);
     const auto clockRatio = clockScale * clockHz;
 
     delaySmoother.setTarget ((float) ((double) b * sampleRate * 0.001));
-    currentDelay = delayMs;
+    currentDelay = held;
 
     float cutoff;
 

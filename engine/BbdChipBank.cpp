@@ -3,10 +3,10 @@
 namespace ostrel
 {
 
-void BbdChipBank::reserve (double maximumRate)
+void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximumLength)
 {
     for (auto& c : chips)
-        c.reserve (maximumRate);
+        c.reserve (maximumRate, longestDelayMs, maximumLength);
 }
 
 void BbdChipBank::prepare (double rate) noexcept

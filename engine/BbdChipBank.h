@@ -29,8 +29,10 @@ public:
     static constexpr int numChips = AntiAliasingFilter::numChips;
     static_assert (QuantisationNoise::numChips == numChips);
 
-    /** Reserves every chip's buffer for the highest processing rate; allocates. */
-    void reserve (double maximumRate);
+    /** Reserves every chip's buckets for the longest delay at the highest
+        processing rate, at most maximumLength samples per chip; allocates.
+    */
+    void reserve (double maximumRate, double longestDelayMs, int maximumLength);
 
     /** Prepares every chip and filter for the rate and forgets the filter design. */
     void prepare (double rate) noexcept;

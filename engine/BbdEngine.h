@@ -23,8 +23,8 @@ public:
 
     /** Reserves the chips' storage for the highest processing rate the engine
         will be prepared at; allocates, so message thread or prepareToPlay only.
-        A later prepare() above this rate shortens the chips' buffers, so that
-        long delays wrap around them.
+        A later prepare() above this rate holds the longest delays at what the
+        reserved buckets give.
     */
     void reserve (double maximumProcessingRate)        { network.reserve (maximumProcessingRate); }
 
@@ -55,8 +55,18 @@ public:
     /** Envelope of the wet output, linear and signed, for the editor's meter. */
     float getWetLevel() const noexcept                 { return network.getWetLevel(); }
 
-    /** Current delay of the whole echo in milliseconds, as the Delay readout shows it. */
+    /** Current time in milliseconds after which the echo first comes back,
+        as the Delay readout shows it.
+    */
     float getDelayReadoutMs() const noexcept           { return network.getDelayReadoutMs(); }
+
+    /** The longest delay in ms one chip holds at the prepared rate; longer
+        chip delays are held there.
+    */
+    float getMaximumChipDelayMs() const noexcept       { return network.getMaximumChipDelayMs(); }
+
+    /** The stage count of every chip. */
+    int getChipStages() const noexcept                 { return network.getChipStages(); }
 
     int getTimeSwitchPosition() const noexcept         { return network.getTimeSwitchPosition(); }
     bool isSynced() const noexcept                     { return network.isSynced(); }

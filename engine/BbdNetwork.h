@@ -38,6 +38,20 @@ public:
     /** The rate storage is reserved for at construction: 192 kHz with HQ on. */
     static constexpr double defaultMaximumRate = 2.0 * 192000.0;
 
+    /** The longest delay a chip is asked for: a whole-note division at 20 bpm
+        spread over four chips, slowed tenfold by the clock trimmer, with room
+        for the clock jitter, which at that trim moves the clock by up to 3 %.
+    */
+    static constexpr double longestChipDelayMs = 4.0 * 60000.0 / 20.0 / 4.0 * 10.0 * 1.05;
+
+    /** The memory all ten chips' buckets may take together. Where the longest
+        delay needs more (above 48 kHz, and at the slowest tempos with the
+        clock trimmer high), the chips hold their longest delay instead and
+        the delay readout shows that.
+    */
+    static constexpr size_t bucketMemoryBytes = (size_t) 64 << 20;
+    static constexpr int maximumBucketsPerChip = (int) (bucketMemoryBytes / (2 * ChipBank::numChips * sizeof (float)));
+
     BbdNetwork()
     {
         reserve (defaultMaximumRate);
@@ -46,8 +60,8 @@ public:
 
     void reserve (double maximumRate)
     {
-        leftBank.reserve (maximumRate);
-        rightBank.reserve (maximumRate);
+        leftBank.reserve (maximumRate, longestChipDelayMs, maximumBucketsPerChip);
+        rightBank.reserve (maximumRate, longestChipDelayMs, maximumBucketsPerChip);
     }
 
     void prepare (double processingRate) noexcept
@@ -116,8 +130,8 @@ public:
     void updateFromParameters (const EngineParameters& parameters) noexcept
     {
         syncOn = parameters.value (SYNC) > 0.5f;
-        delayDivision = (int) (parameters.value (DELTIME) * 16.0f) + 10;
-        rateDivision = (int) (parameters.value (MRATE) * 26.0f);
+        delayDivision = ParameterMappings::delayDivisionIndex (parameters.value (DELTIME));
+        rateDivision = ParameterMappings::rateDivisionIndex (parameters.value (MRATE));
         reverbMode = parameters.value (FXMODE) > 0.5f;
         mixMode = parameters.value (MIXMODE) > 0.5f;
         clockTrim = ParameterMappings::clockTrim (parameters.realValue (DEXT));
@@ -162,9 +176,9 @@ public:
         duckingOn = ducking > 0.001f;
 
         // The ducked echo recovers over about one echo period.
-        const auto releaseMs = std::max (1.0f, getDelayReadoutMs (leftBank.chip (0).getCurrentDelayMs(),
-                                                                  leftBank.chip (1).getCurrentDelayMs(),
-                                                                  position));
+        const auto releaseMs = std::max (1.0f, ParameterMappings::echoTimeMs (leftBank.chip (0).getCurrentDelayMs(),
+                                                                              rightBank.chip (0).getCurrentDelayMs(),
+                                                                              reverbMode, position));
 
         for (auto* ducker : { &leftDucker, &rightDucker })
         {
@@ -176,6 +190,7 @@ public:
         delayDivisionIndex.store (delayDivision, std::memory_order_relaxed);
         rateDivisionIndex.store (rateDivision, std::memory_order_relaxed);
         timeSwitchPosition.store (position, std::memory_order_relaxed);
+        reverbPublished.store (reverbMode, std::memory_order_relaxed);
     }
 
     void process (float* left, float* right, int numSamples) noexcept
@@ -219,10 +234,17 @@ public:
 
     float getDelayReadoutMs() const noexcept
     {
-        return getDelayReadoutMs (chipDelayMs[0].load (std::memory_order_relaxed),
-                                  chipDelayMs[1].load (std::memory_order_relaxed),
-                                  getTimeSwitchPosition());
+        return ParameterMappings::echoTimeMs (chipDelayMs[0].load (std::memory_order_relaxed),
+                                              chipDelayMs[1].load (std::memory_order_relaxed),
+                                              reverbPublished.load (std::memory_order_relaxed),
+                                              getTimeSwitchPosition());
     }
+
+    /** The longest delay in ms one chip's buckets hold at the prepared rate. */
+    float getMaximumChipDelayMs() const noexcept    { return maximumChipDelayMs.load (std::memory_order_relaxed); }
+
+    /** The stage count of every chip. */
+    int getChipStages() const noexcept              { return ChipModel::getEngineModel().stages; }
 
     /** Audio thread only: the current delay of one chip in ms. */
     float getChipDelayMs (bool rightBankChip, int chipIndex) const noexcept
@@ -234,12 +256,6 @@ public:
     float getLfoFrequencyHz() const noexcept        { return lfo.getFrequency(); }
 
 private:
-    static float getDelayReadoutMs (float chip1Ms, float chip2Ms, int switchPosition) noexcept
-    {
-        static constexpr std::array<float, 4> chipCountFactor { 2.0f, 4.0f, 5.0f, 10.0f };
-        return 0.5f * (chip1Ms + chip2Ms) * chipCountFactor[(size_t) std::clamp (switchPosition, 0, 3)];
-    }
-
     void prepareOnePole (OnePoleFilter& filter, double cutoff) noexcept
     {
         filter.prepare (sampleRate, cutoff);
@@ -257,7 +273,8 @@ private:
     {
         wetLevel.store (wetFollower.getValue(), std::memory_order_relaxed);
         chipDelayMs[0].store (leftBank.chip (0).getCurrentDelayMs(), std::memory_order_relaxed);
-        chipDelayMs[1].store (leftBank.chip (1).getCurrentDelayMs(), std::memory_order_relaxed);
+        chipDelayMs[1].store (rightBank.chip (0).getCurrentDelayMs(), std::memory_order_relaxed);
+        maximumChipDelayMs.store (leftBank.chip (0).getMaximumDelayMs(), std::memory_order_relaxed);
     }
 
     void selectTaps() noexcept
@@ -464,7 +481,9 @@ private:
     int denominator = 4;
 
     std::atomic<float> wetLevel { 0.0f };
-    std::atomic<float> chipDelayMs[2] { { 0.0f }, { 0.0f } };
+    std::atomic<float> chipDelayMs[2] { { 0.0f }, { 0.0f } };     // the first left and right chip
+    std::atomic<float> maximumChipDelayMs { 0.0f };
+    std::atomic<bool> reverbPublished { false };
     std::atomic<int> timeSwitchPosition { 0 };
     std::atomic<bool> synced { false };
     std::atomic<int> delayDivisionIndex { 10 };

@@ -55,6 +55,61 @@ float ParameterMappings::syncRightClockKHz (double divisionMs, int stages) noexc
     return (float) (2.0 * stages / std::max (0.01, 0.666 * divisionMs));
 }
 
+float ParameterMappings::chipDelayMs (float clockKHz, int stages) noexcept
+{
+    return (float) stages / (2.0f * clockKHz);
+}
+
+int ParameterMappings::delayDivisionIndex (float delayTime) noexcept
+{
+    return (int) (delayTime * 16.0f) + 10;
+}
+
+int ParameterMappings::rateDivisionIndex (float modRate) noexcept
+{
+    return (int) (modRate * 26.0f);
+}
+
+float ParameterMappings::echoTimeMs (float leftChipMs, float rightChipMs, bool reverbMode, int timeSwitchPosition) noexcept
+{
+    static constexpr std::array<float, 4> echoLeftChips { 2.0f, 4.0f, 5.0f, 5.0f };
+    static constexpr std::array<float, 4> echoRightChips { 0.0f, 0.0f, 0.0f, 5.0f };
+    static constexpr std::array<float, 4> reverbLeftChips { 1.0f, 2.0f, 4.0f, 5.0f };
+
+    const auto p = (size_t) std::clamp (timeSwitchPosition, 0, 3);
+
+    if (reverbMode)
+        return reverbLeftChips[p] * leftChipMs;
+
+    return echoLeftChips[p] * leftChipMs + echoRightChips[p] * rightChipMs;
+}
+
+float ParameterMappings::nominalEchoTimeMs (float delayTime, const EchoSettings& settings) noexcept
+{
+    const auto trim = clockTrim (settings.clockTrimmer);
+    float leftClock, rightClock;
+
+    if (settings.sync)
+    {
+        const auto divisionMs = syncDelayMs (delayDivisionIndex (delayTime), std::max (1, settings.tempo));
+        leftClock = syncLeftClockKHz (divisionMs, settings.stages);
+        rightClock = syncRightClockKHz (divisionMs, settings.stages);
+    }
+    else
+    {
+        const auto curve = delayCurve (delayTime);
+        leftClock = freeLeftClockKHz (curve);
+        rightClock = freeRightClockKHz (curve, settings.reverbMode, 0.0f);
+    }
+
+    const auto held = [&] (float clock)
+    {
+        return std::min (chipDelayMs (clock * trim, settings.stages), settings.maximumChipDelayMs);
+    };
+
+    return echoTimeMs (held (leftClock), held (rightClock), settings.reverbMode, settings.timeSwitchPosition);
+}
+
 float ParameterMappings::freeLfoRateHz (float modRate) noexcept
 {
     const juce::NormalisableRange<float> freeRateRange (0.089f, 9.64f);

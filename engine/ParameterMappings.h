@@ -32,6 +32,40 @@ namespace ParameterMappings
     float syncLeftClockKHz (double divisionMs, int stages) noexcept;
     float syncRightClockKHz (double divisionMs, int stages) noexcept;
 
+    /** The delay in ms of one chip of the given stage count at a clock in kHz. */
+    float chipDelayMs (float clockKHz, int stages) noexcept;
+
+    /** The division index the normalised DELTIME value selects while synced. */
+    int delayDivisionIndex (float delayTime) noexcept;
+
+    /** The rate division index the normalised MRATE value selects while synced. */
+    int rateDivisionIndex (float modRate) noexcept;
+
+    /** The time in ms after which the echo first comes back, for the delays of
+        one left-bank and one right-bank chip: in Echo mode the left chips up
+        to the time switch's tap (2, 4 or 5) and, at the last position, the
+        five right chips after all five left ones; in Reverb mode the left
+        chips up to its tap (1, 2, 4 or 5).
+    */
+    float echoTimeMs (float leftChipMs, float rightChipMs, bool reverbMode, int timeSwitchPosition) noexcept;
+
+    /** The settings besides DELTIME that the nominal echo time depends on. */
+    struct EchoSettings
+    {
+        bool sync = false;
+        bool reverbMode = false;
+        int timeSwitchPosition = 0;
+        int tempo = 120;
+        float clockTrimmer = 1.0f;      // the real DEXT value
+        int stages = 1536;
+        float maximumChipDelayMs = 1.0e9f;
+    };
+
+    /** The echo time in ms for a normalised DELTIME value, without modulation
+        or jitter, each chip held at the longest delay its buckets give.
+    */
+    float nominalEchoTimeMs (float delayTime, const EchoSettings& settings) noexcept;
+
     /** The free LFO rate in Hz for the normalised MRATE value: 0.089 Hz to
         9.64 Hz on an exponential law.
     */

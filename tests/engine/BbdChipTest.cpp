@@ -18,10 +18,10 @@ namespace ostrel
 
 namespace
 {
-    std::unique_ptr<BbdChip> makeChip (double rate)
+    std::unique_ptr<BbdChip> makeChip (double rate, double longestDelayMs = 1000.0)
     {
         auto chip = std::make_unique<BbdChip>();
-        chip->reserve (rate);
+        chip->reserve (rate, longestDelayMs, 1 << 22);
         chip->setRandomSeed (17);
         chip->prepare (rate);
         return chip;
@@ -49,8 +49,9 @@ TEST (BbdChip, ModelDelayCutoffAndBufferPerRate)
 
     // Clocked at the slowest free-running clock, 19.41 kHz: 39.567 ms, and an
     // anti-aliasing cutoff above every ceiling.
-    for (auto c : { Case { 44100.0, 19000.0f, 13547, 7.124e-4f }, Case { 48000.0, 19000.0f, 14745, 6.545e-4f },
-                    Case { 96000.0, 19000.0f, 29491, 3.272e-4f }, Case { 32000.0, 13760.0f, 9830, 9.817e-4f } })
+    // Buckets for the longest delay (here 1 s) and the three the reading needs besides.
+    for (auto c : { Case { 44100.0, 19000.0f, 44103, 7.124e-4f }, Case { 48000.0, 19000.0f, 48003, 6.545e-4f },
+                    Case { 96000.0, 19000.0f, 96003, 3.272e-4f }, Case { 32000.0, 13760.0f, 32003, 9.817e-4f } })
     {
         auto chip = makeChip (c.rate);
         const auto delay = chip->getDelayForClock (19.41f);
@@ -60,6 +61,7 @@ TEST (BbdChip, ModelDelayCutoffAndBufferPerRate)
         EXPECT_NEAR (delay, 39.567f, 0.001f) << label;
         EXPECT_FLOAT_EQ (cutoff, c.expectedCutoffAtCurve0) << label;
         EXPECT_EQ (chip->getBufferLength(), c.expectedBufferLength) << label;
+        EXPECT_NEAR (chip->getMaximumDelayMs(), 1000.0f, 1.0e-3f) << label;
         EXPECT_NEAR (chip->getDcBlocker().getG(), c.expectedDcBlockerG, 0.002f * c.expectedDcBlockerG) << label;
         EXPECT_NEAR (chip->getDelayTargetSamples(), delay * c.rate * 0.001, 0.01) << label;
         EXPECT_EQ (chip->getQuantisationLevels(), 4096) << label;
@@ -159,15 +161,15 @@ TEST (BbdChip, FourChipsSideBySideGiveEachChipsOwnBits)
     // Four chips with different buckets; the side-by-side read must give what
     // each chip's own read gives, across and beyond full scale, around half
     // steps and with every amount of noise.
-    std::vector<std::unique_ptr<BbdChip>> owners;
-    std::vector<BbdChip> chips;
+    std::array<BbdChip, 4> chips;
     juce::Random random (5);
 
-    for (int c = 0; c < 4; ++c)
-        owners.push_back (makeChip (48000.0));
-
-    for (auto& owner : owners)
-        chips.push_back (*owner);
+    for (auto& chip : chips)
+    {
+        chip.reserve (48000.0, 1000.0, 1 << 22);
+        chip.setRandomSeed (17);
+        chip.prepare (48000.0);
+    }
 
     auto randomValue = [&random]
     {
@@ -228,43 +230,74 @@ TEST (BbdChip, TheQuantisersReciprocalGivesExactlyTheQuotientForEveryLevel)
     }
 }
 
-TEST (BbdChip, ADelayLongerThanTheBucketsReadsTheWrappedPositionInterpolated)
+TEST (BbdChip, ADelayLongerThanTheBucketsIsHeldAtTheLongestTheyGive)
 {
-    const auto rate = 44100.0;
-    auto shortChip = makeChip (rate);
-    auto wrappedChip = makeChip (rate);
-    const auto length = shortChip->getBufferLength();
-
-    auto prepareAt = [rate] (BbdChip& chip, double delaySamples)
+    struct Case
     {
-        chip.setDelay ((float) (delaySamples / rate * 1000.0));
-
-        for (int n = 0; n < (int) rate; ++n)
-            chip.process (0.0f);
+        const char* name;
+        double reservedRate, preparedRate;
+        int maximumLength;
+        float askedMs, heldMs;
     };
 
-    // A little over twice the buffer, so one wrap is not enough; then the
-    // short chip at the same position within the buffer, as the glide settled.
-    prepareAt (*wrappedChip, 2.0 * length + 100.25);
-    prepareAt (*shortChip, (double) wrappedChip->getDelaySamples() - 2.0 * length);
+    const Case cases[] {
+        { "within the buckets",                    48000.0, 48000.0, 1 << 22, 80.0f,  80.0f },
+        { "longer than the longest delay",         48000.0, 48000.0, 1 << 22, 250.0f, 100.0f },
+        { "memory ceiling below the longest",      48000.0, 48000.0, 2403,    80.0f,  50.0f },
+        { "prepared above the reserved rate",      48000.0, 96000.0, 1 << 22, 80.0f,  50.0f },
+    };
 
-    // Same dither on both, so only the reading differs.
-    shortChip->setRandomSeed (3);
-    wrappedChip->setRandomSeed (3);
-
-    auto peak = 0.0f, worstDifference = 0.0f;
-
-    for (int n = 0; n < 2000; ++n)
+    for (const auto& c : cases)
     {
-        const auto x = n == 100 ? 1.0f : 0.0f;
-        const auto a = shortChip->process (x);
-        const auto b = wrappedChip->process (x);
-        peak = std::max (peak, std::abs (a));
-        worstDifference = std::max (worstDifference, std::abs (a - b));
-    }
+        BbdChip chip;
+        chip.reserve (c.reservedRate, 100.0, c.maximumLength);
+        chip.setRandomSeed (5);
+        chip.prepare (c.preparedRate);
+        chip.setDelay (c.askedMs);
 
-    EXPECT_GT (peak, 0.2f);
-    EXPECT_LT (worstDifference, 0.01f * peak);
+        EXPECT_NEAR (chip.getCurrentDelayMs(), c.heldMs, 0.01f) << c.name;
+        EXPECT_NEAR (chip.getDelayTargetSamples(), c.heldMs * c.preparedRate * 0.001, 0.5) << c.name;
+
+        // The click comes back once, after the held delay (and the one sample
+        // the reading adds), however long the ring.
+        const auto settleSamples = (int) (0.8 * c.preparedRate);
+        const auto heldSamples = (int) std::lround (c.heldMs * c.preparedRate * 0.001);
+        auto onset = -1;
+
+        for (int n = 0; n < settleSamples + 3 * heldSamples; ++n)
+        {
+            const auto out = chip.process (n == settleSamples ? 1.0f : 0.0f);
+
+            if (n > settleSamples && onset < 0 && out > 0.2f)
+                onset = n - settleSamples;
+        }
+
+        EXPECT_NEAR (onset, heldSamples + 1, 1) << c.name;
+    }
+}
+
+TEST (BbdChip, APrepareEmptiesTheBucketsWithoutClearingThem)
+{
+    const auto rate = 48000.0;
+    auto chip = makeChip (rate, 200.0);
+
+    // Fill the buckets with a loud tone, then prepare again and read at the
+    // longest delay at once: what was there before must not come back.
+    chip->setDelay (150.0f);
+
+    for (int n = 0; n < (int) rate; ++n)
+        chip->process (0.9f * std::sin (0.05f * (float) n));
+
+    chip->prepare (rate);
+    chip->setDelay (190.0f);
+
+    auto peak = 0.0f;
+
+    for (int n = 0; n < (int) (0.15 * rate); ++n)
+        peak = std::max (peak, std::abs (chip->process (0.0f)));
+
+    // Only the quantiser's dither: a quarter of at most a few levels.
+    EXPECT_LT (peak, 0.25f * 4.0f / 2047.0f);
 }
 
 } // namespace ostrel

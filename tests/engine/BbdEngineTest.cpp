@@ -77,13 +77,15 @@ TEST (BbdEngine, ChipClocksAndTheDelayReadout)
     const Case cases[] {
         { "Echo, longest: right bank 0.94 of the left clock", with ({ { FXMODE, 0.0f }, { DELTIME, 0.0f } }, 2.0f, 1.0f), slowest, slowest / 0.94f, 5.0f * slowest },
         { "Echo, shortest, position 0", with ({ { FXMODE, 0.0f }, { DELTIME, 1.0f } }, 0.0f, 1.0f), fastest, fastest / 0.94f, 2.0f * fastest },
-        { "Reverb, longest: the right bank's own range", with ({ { FXMODE, 1.0f }, { DELTIME, 0.0f } }, 3.0f, 1.0f), slowest, 1536.0f / (2.0f * 30.77f), 10.0f * slowest },
+        { "Reverb, longest: the right bank's own range; five left chips to the tap", with ({ { FXMODE, 1.0f }, { DELTIME, 0.0f } }, 3.0f, 1.0f), slowest, 1536.0f / (2.0f * 30.77f), 5.0f * slowest },
         { "Echo, middle of the time curve (0.14)", with ({ { FXMODE, 0.0f }, { DELTIME, 0.5f } }, 1.0f, 1.0f),
           1536.0f / (2.0f * (19.41f + 0.14f * (49.37f - 19.41f))), 1536.0f / (2.0f * 0.94f * (19.41f + 0.14f * (49.37f - 19.41f))), 4.0f * 1536.0f / (2.0f * (19.41f + 0.14f * (49.37f - 19.41f))) },
         { "clock trimmer 2 doubles the delay", with ({ { FXMODE, 0.0f }, { DELTIME, 0.0f } }, 2.0f, 2.0f), 2.0f * slowest, 2.0f * slowest / 0.94f, 10.0f * slowest },
         { "clock trimmer 0.05 counts as 0.1", with ({ { FXMODE, 0.0f }, { DELTIME, 0.0f } }, 2.0f, 0.05f), 0.1f * slowest, 0.1f * slowest / 0.94f, 0.5f * slowest },
-        { "sync 1/4 at 120 bpm", with ({ { SYNC, 1.0f }, { DELTIME, 0.375f } }, 1.0f, 1.0f), 125.0f, 83.25f, 500.0f },
-        { "sync 1/8 at 90 bpm, trimmer 2", with ({ { SYNC, 1.0f }, { DELTIME, 0.5625f } }, 3.0f, 2.0f, 90), 2.0f * 83.333333f, 2.0f * 0.666f * 83.333333f, 20.0f * 83.333333f },
+        { "sync 1/4 at 120 bpm", with ({ { FXMODE, 0.0f }, { SYNC, 1.0f }, { DELTIME, 0.375f } }, 1.0f, 1.0f), 125.0f, 83.25f, 500.0f },
+        { "Reverb, sync 1/4 at 120 bpm: two left chips to the tap", with ({ { SYNC, 1.0f }, { DELTIME, 0.375f } }, 1.0f, 1.0f), 125.0f, 83.25f, 250.0f },
+        { "sync 1/8 at 90 bpm, trimmer 2, five left and five right chips", with ({ { FXMODE, 0.0f }, { SYNC, 1.0f }, { DELTIME, 0.5625f } }, 3.0f, 2.0f, 90),
+          2.0f * 83.333333f, 2.0f * 0.666f * 83.333333f, 5.0f * 2.0f * 83.333333f * (1.0f + 0.666f) },
     };
 
     for (const auto& c : cases)

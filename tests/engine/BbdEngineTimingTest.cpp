@@ -130,4 +130,106 @@ TEST (BbdEngineTiming, AClickComesBackOnceAfterTheChipsOfTheTimeSwitchPosition)
     }
 }
 
+namespace
+{
+    /** Where a long, dark echo comes back: the chips' filters follow their
+        slow clocks down to a few tens of hertz, so a click would come back
+        smeared to nothing; a short sine burst inside the chips' band comes
+        back whole. Returns the time in ms from the burst's loudest cycle in
+        to its loudest cycle out, on the right output.
+    */
+    double measureBurstEchoMs (const EngineParameters& parameters, double rate, double expectedMs, double frequency)
+    {
+        auto engine = std::make_unique<BbdEngine>();
+        engine->setRandomSeed (7);
+        engine->prepare (rate);
+        engine->updateFromParameters (parameters);
+
+        const auto settle = (size_t) samplesFor (1.5, rate);
+        const auto burstLength = (size_t) samplesFor (4.0 / frequency, rate);
+        const auto expected = (size_t) samplesFor (expectedMs * 0.001, rate);
+        std::vector<float> input (settle + burstLength + expected + expected / 2 + burstLength, 0.0f);
+
+        for (size_t n = 0; n < burstLength; ++n)
+        {
+            const auto phase = (double) n / (double) burstLength;
+            const auto window = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * phase);
+            input[settle + n] = (float) (0.5 * window * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) n / rate));
+        }
+
+        std::vector<float> left, right;
+        test::render (*engine, input, left, right);
+
+        // The loudest output sample after the burst has gone in.
+        auto loudest = settle + burstLength;
+
+        for (auto n = loudest; n < right.size(); ++n)
+            if (std::abs (right[n]) > std::abs (right[loudest]))
+                loudest = n;
+
+        const auto burstCentre = settle + burstLength / 2;
+        return (double) ((int) loudest - (int) burstCentre) * 1000.0 / rate;
+    }
+}
+
+TEST (BbdEngineTiming, LongEchoesComeBackWhenTheReadoutSays)
+{
+    struct Case
+    {
+        const char* name;
+        double rate;            // processing rate: twice the host rate with HQ on
+        int position, chips;
+        float delayTime, clockTrimmer;
+        bool sync;
+        int tempo;
+        double expectedMs;      // what the readout must show, and when the echo returns
+    };
+
+    // Synced DELTIME values in the middle of their division's step.
+    const auto division = [] (int index) { return ((float) (index - 10) + 0.5f) / 16.0f; };
+    const auto wholeNote = division (10), dottedHalf = division (11), half = division (12);
+
+    // 1.6 M buckets per chip: at 384 kHz a chip holds 4.37 s at most.
+    const auto heldAt384k = ((double) BbdNetwork<BbdChipBank>::maximumBucketsPerChip - 3.0) / 384.0;
+
+    const Case cases[] {
+        { "1/2d at 120 bpm, half the division",             48000.0,  0, 2,  dottedHalf, 1.0f,  true,  120, 750.0 },
+        { "1/1 at 120 bpm",                                 48000.0,  0, 2,  wholeNote,  1.0f,  true,  120, 1000.0 },
+        { "1/2 at 60 bpm",                                  48000.0,  0, 2,  half,       1.0f,  true,  60,  1000.0 },
+        { "1/1 at 60 bpm",                                  44100.0,  0, 2,  wholeNote,  1.0f,  true,  60,  2000.0 },
+        { "1/1 at 60 bpm, four chips, HQ at 48 kHz",        96000.0,  1, 4,  wholeNote,  1.0f,  true,  60,  4000.0 },
+        { "1/1 at 20 bpm, clock trimmer 2",                 48000.0,  0, 2,  wholeNote,  2.0f,  true,  20,  12000.0 },
+        { "free, longest, clock trimmer 8",                 48000.0,  0, 2,  0.0f,       8.0f,  false, 120, 8 * 2 * oneChipAtCurve0Ms },
+        { "free, longest, clock trimmer 10, ten chips",     48000.0,  3, 10, 0.0f,       10.0f, false, 120, 10 * (5 * oneChipAtCurve0Ms + 5 * oneChipAtCurve0Ms / 0.94) },
+        { "1/1 at 20 bpm, trimmer 10, HQ at 192 kHz: held", 384000.0, 0, 2,  wholeNote,  10.0f, true,  20,  2 * heldAt384k },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto parameters = echoOnlyParameters (c.position, c.delayTime, c.clockTrimmer, c.sync);
+        parameters.tempo = c.tempo;
+
+        auto engine = std::make_unique<BbdEngine>();
+        engine->prepare (c.rate);
+        engine->updateFromParameters (parameters);
+        float l[16] {}, r[16] {};
+        engine->process (l, r, 16);
+
+        const auto readout = (double) engine->getDelayReadoutMs();
+        EXPECT_NEAR (readout, c.expectedMs, 0.01 * c.expectedMs) << c.name;
+
+        // A burst well inside the band the slowest chip's clock leaves.
+        const auto chipMs = engine->getChipDelayMs (false, 0);
+        const auto cutoffHz = 1536.0 / (2.0 * chipMs * 0.001) / 44100.0 * 25000.0 * 0.5;
+        const auto frequency = std::clamp (cutoffHz / 4.0, 12.0, 1000.0);
+        const auto measured = measureBurstEchoMs (parameters, c.rate, c.expectedMs, frequency);
+
+        // The clock jitter moves a long delay by a few tenths of a percent;
+        // the loudest cycle is found to within one cycle; the chips' filters
+        // add about a third of a cycle of their cutoff each.
+        const auto toleranceMs = 0.005 * c.expectedMs + 1000.0 / frequency + c.chips * 400.0 / cutoffHz;
+        EXPECT_NEAR (measured, readout, toleranceMs) << c.name << ", burst at " << frequency << " Hz";
+    }
+}
+
 } // namespace ostrel

@@ -20,10 +20,10 @@ class ReferenceChipBank
 public:
     static constexpr int numChips = AntiAliasingFilter::numChips;
 
-    void reserve (double maximumRate)
+    void reserve (double maximumRate, double longestDelayMs, int maximumLength)
     {
         for (auto& c : chips)
-            c.reserve (maximumRate);
+            c.reserve (maximumRate, longestDelayMs, maximumLength);
     }
 
     void prepare (double rate) noexcept
