@@ -16,7 +16,7 @@ bool PresetFiles::load (KavrelAudioProcessor& processor, const juce::File& file)
     if (root == nullptr || ! root->hasTagName (PluginStateFormat::rootElementName))
         return false;
 
-    PluginStateFormat::read (processor, *root);
+    PluginStateFormat::read (processor, *root, PluginStateFormat::Use::presetFile);
     return true;
 }
 
@@ -24,9 +24,7 @@ bool PresetFiles::save (KavrelAudioProcessor& processor, const juce::File& file)
 {
     juce::XmlElement root (PluginStateFormat::rootElementName);
 
-    processor.presetFileWriteInProgress.store (true);
-    PluginStateFormat::write (processor, root);
-    processor.presetFileWriteInProgress.store (false);
+    PluginStateFormat::write (processor, root, PluginStateFormat::Use::presetFile);
 
     // writeTo goes through a temporary file that replaces the old one only
     // once it is complete.

@@ -19,8 +19,6 @@ KavrelAudioProcessor::KavrelAudioProcessor()
     for (auto& lock : parameterLocks)
         lock.store (false);
 
-    awaitingFirstPrepare.store (true);
-
     for (auto* parameter : parameterHandles)
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
@@ -66,15 +64,12 @@ const juce::String KavrelAudioProcessor::getName() const
     return "Kavrel TMX40";
 }
 
-std::array<float, numParameters> KavrelAudioProcessor::getParameterValues (bool defaults) const
+std::array<float, numParameters> KavrelAudioProcessor::getParameterValues() const
 {
     std::array<float, numParameters> values {};
 
     for (int i = 0; i < numParameters; ++i)
-    {
-        const auto* parameter = parameterHandles[(size_t) i];
-        values[(size_t) i] = defaults ? parameter->getDefaultValue() : parameter->getValue();
-    }
+        values[(size_t) i] = parameterHandles[(size_t) i]->getValue();
 
     return values;
 }
@@ -99,18 +94,19 @@ void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
         reset();
     };
 
-    if (awaitingFirstPrepare.load())
+    if (awaitingFirstPrepare)
     {
         prepareEngine();
 
-        // Unless a project state or the start-up preset was applied before
-        // this point, the host starts from the defaults.
-        announceParameters (getParameterValues (! stateRestoredBeforePrepare.load()));
-        awaitingFirstPrepare.store (false);
+        // Whatever the values are by now (defaults, the start-up preset, a
+        // project state or values the host set) they stay; the host is only
+        // told them again.
+        announceParameters (getParameterValues());
+        awaitingFirstPrepare = false;
     }
     else if (sampleRate != lastSampleRate)
     {
-        const auto values = getParameterValues (false);
+        const auto values = getParameterValues();
         prepareEngine();
         announceParameters (values);
     }
@@ -245,16 +241,14 @@ void KavrelAudioProcessor::changeProgramName (int, const juce::String&) {}
 void KavrelAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement root (PluginStateFormat::rootElementName);
-    PluginStateFormat::write (*this, root);
+    PluginStateFormat::write (*this, root, PluginStateFormat::Use::hostProject);
     copyXmlToBinary (root, destData);
 }
 
 void KavrelAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    lastStateRestoreTime.store (juce::Time::getMillisecondCounter());
-
     if (const auto xml = PluginStateFormat::unwrap (data, sizeInBytes))
-        PluginStateFormat::read (*this, *xml);
+        PluginStateFormat::read (*this, *xml, PluginStateFormat::Use::hostProject);
 }
 
 bool KavrelAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -92,20 +92,6 @@ public:
     */
     std::array<std::atomic<bool>, 100> parameterLocks {};
 
-    /** Raised while a preset file is being filled, so the state writer leaves
-        out what only belongs in a host project.
-    */
-    std::atomic<bool> presetFileWriteInProgress { false };
-
-    /** True from construction until the first prepareToPlay has finished. */
-    std::atomic<bool> awaitingFirstPrepare { true };
-
-    /** Whether the last state or preset was applied before the first prepare. */
-    std::atomic<bool> stateRestoredBeforePrepare { false };
-
-    /** Millisecond counter of the last host state restore; 0 until then. */
-    std::atomic<juce::uint32> lastStateRestoreTime { 0 };
-
     /** Millisecond counter at construction; the editor reads it. */
     const juce::uint32 creationTime;
 
@@ -128,7 +114,7 @@ private:
     void updateEngineFromParameters() noexcept;
     void readPlayHead() noexcept;
     void reportLatency() noexcept;
-    std::array<float, numParameters> getParameterValues (bool defaults) const;
+    std::array<float, numParameters> getParameterValues() const;
     void announceParameters (const std::array<float, numParameters>& values);
     void applyStartupPreset();
 
@@ -139,6 +125,10 @@ private:
     int timeSignatureNumerator = 4, timeSignatureDenominator = 4;
     double lastTempo = 0.0;
     double lastSampleRate = 44100.0;
+
+    // True from construction until the first prepareToPlay has finished;
+    // prepareToPlay alone reads and writes it.
+    bool awaitingFirstPrepare = true;
 
 public:
     //==============================================================================

@@ -8,10 +8,6 @@ namespace ostrel
 namespace
 {
     constexpr int majorVersion = 1, minorVersion = 0, revisionVersion = 1;
-
-    // Within this window after a host restore the element comes from the
-    // host's project, and only then may it resize the editor or switch HQ.
-    constexpr juce::uint32 hostRestoreWindowMs = 199;
 }
 
 juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterName)
@@ -19,7 +15,7 @@ juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterN
     return parameterName.removeCharacters (" ");
 }
 
-void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlElement& element)
+void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlElement& element, Use use)
 {
     element.setAttribute ("presetName", processor.currentPresetName);
     element.setAttribute ("majorVersion", majorVersion);
@@ -35,7 +31,7 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
             element.setAttribute (attributeNameFor (name), (double) parameter.getValue());
     }
 
-    if (processor.presetFileWriteInProgress.load() || processor.stateRestoredBeforePrepare.load())
+    if (use != Use::hostProject)
         return;
 
     element.setAttribute ("newCurrentWidth", processor.currentWidth.load());
@@ -43,10 +39,8 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     element.setAttribute ("isHQ", (double) processor.getParameterHandle (HQ).getValue());
 }
 
-void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlElement& element)
+void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use)
 {
-    processor.stateRestoredBeforePrepare.store (processor.awaitingFirstPrepare.load());
-
     if (! element.hasTagName (rootElementName))
         return;
 
@@ -55,9 +49,7 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
     processor.loadedVersion[1] = element.getIntAttribute ("minorVersion");
     processor.loadedVersion[2] = element.getIntAttribute ("revisionVersion");
 
-    const auto sinceRestore = juce::Time::getMillisecondCounter() - processor.lastStateRestoreTime.load();
-
-    if (! processor.presetFileWriteInProgress.load() && sinceRestore <= hostRestoreWindowMs)
+    if (use == Use::hostProject)
     {
         if (const auto width = element.getIntAttribute ("newCurrentWidth"); width > 0)
             processor.currentWidth.store (width);

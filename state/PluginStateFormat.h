@@ -16,17 +16,27 @@ struct PluginStateFormat
 {
     static constexpr const char* rootElementName = "KavrelTMX40_Preset";
 
-    /** Fills an element from the processor: preset name, version, every
-        parameter except HQ and, for host states only, editor size and HQ.
+    /** What an element is for. A host project carries the whole instance,
+        editor size and HQ included; a preset file carries the sound only, so
+        loading a preset never resizes the editor or switches HQ.
     */
-    static void write (const KavrelAudioProcessor& processor, juce::XmlElement& element);
+    enum class Use
+    {
+        hostProject,
+        presetFile
+    };
+
+    /** Fills an element from the processor: preset name, version, every
+        parameter except HQ and, for a host project, editor size and HQ.
+    */
+    static void write (const KavrelAudioProcessor& processor, juce::XmlElement& element, Use use);
 
     /** Applies an element to the processor. A foreign element changes nothing;
         locked parameters keep their values; missing parameters return to their
-        defaults; editor size and HQ are only taken within 200 ms of a host
-        state restore.
+        defaults; editor size and HQ are taken from a host project only, where
+        a missing "isHQ" switches HQ off and a missing size keeps the current.
     */
-    static void read (KavrelAudioProcessor& processor, const juce::XmlElement& element);
+    static void read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use);
 
     /** Opens the framework's binary envelope ("VC2!", length, XML, zero byte);
         returns nothing for truncated, foreign or unparsable data.

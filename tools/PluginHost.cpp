@@ -33,14 +33,16 @@ juce::OwnedArray<juce::PluginDescription> PluginHost::describeLv2 (const juce::F
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::createInstance (const juce::PluginDescription& description,
                                                                        double sampleRate, int blockSize,
-                                                                       juce::String& error)
+                                                                       juce::String& error, Start start)
 {
     auto instance = formats.createPluginInstance (description, sampleRate, blockSize, error);
 
     if (instance != nullptr)
     {
         instance->enableAllBuses();
-        instance->prepareToPlay (sampleRate, blockSize);
+
+        if (start == Start::prepared)
+            instance->prepareToPlay (sampleRate, blockSize);
     }
 
     return instance;

@@ -23,12 +23,21 @@ public:
     /** Describes an LV2 plug-in found in a folder of bundles by its URI. */
     juce::OwnedArray<juce::PluginDescription> describeLv2 (const juce::File& folderOfBundles, const juce::String& uri);
 
-    /** Creates an instance prepared for the given rate and block size; returns
-        nothing and fills error when it fails.
+    /** How a new instance starts: playing, or loaded as a host loads a project
+        with the audio device off.
+    */
+    enum class Start
+    {
+        prepared,
+        unprepared
+    };
+
+    /** Creates an instance for the given rate and block size, prepared unless
+        asked otherwise; returns nothing and fills error when it fails.
     */
     std::unique_ptr<juce::AudioPluginInstance> createInstance (const juce::PluginDescription& description,
                                                                double sampleRate, int blockSize,
-                                                               juce::String& error);
+                                                               juce::String& error, Start start = Start::prepared);
 
     /** Loads the first plug-in of a VST3 bundle in one go. */
     std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,

@@ -20,7 +20,8 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> instance;
     };
 
-    LoadedPlugin load (Format format, double sampleRate = 48000.0, int blockSize = 512)
+    LoadedPlugin load (Format format, double sampleRate = 48000.0, int blockSize = 512,
+                       tools::PluginHost::Start start = tools::PluginHost::Start::prepared)
     {
         LoadedPlugin loaded;
         loaded.host = std::make_unique<tools::PluginHost>();
@@ -37,7 +38,7 @@ namespace
 
         loaded.description = *found.getFirst();
         juce::String error;
-        loaded.instance = loaded.host->createInstance (loaded.description, sampleRate, blockSize, error);
+        loaded.instance = loaded.host->createInstance (loaded.description, sampleRate, blockSize, error, start);
         EXPECT_NE (loaded.instance, nullptr) << error;
         return loaded;
     }
@@ -246,6 +247,47 @@ TEST_P (HostedPlugin, StateRestoresIntoAFreshInstance)
     EXPECT_NEAR (findParameter (*fresh.instance, "Tone")->getValue(), 0.3f, 1.0e-5f);
     EXPECT_NEAR (findParameter (*fresh.instance, "FX Mode")->getValue(), 0.0f, 1.0e-5f);
     EXPECT_NEAR (findParameter (*fresh.instance, "Regen")->getValue(), 0.5f, 1.0e-5f);
+}
+
+TEST_P (HostedPlugin, StatesAndValuesSetBeforeTheFirstPrepareSurvive)
+{
+    using Start = tools::PluginHost::Start;
+    juce::MemoryBlock state;
+    {
+        auto loaded = load (GetParam());
+        ASSERT_NE (loaded.instance, nullptr);
+        // The framework's VST3 hosting delivers parameter changes from the
+        // first processed block on.
+        ASSERT_TRUE (processesCleanly (*loaded.instance, 256, 256));
+        findParameter (*loaded.instance, "HQ")->setValueNotifyingHost (1.0f);
+        findParameter (*loaded.instance, "Delay")->setValueNotifyingHost (0.8f);
+        ASSERT_TRUE (processesCleanly (*loaded.instance, 256, 256));
+        loaded.instance->getStateInformation (state);
+    }
+
+    // A project opened and saved with the audio device off, then opened again.
+    juce::MemoryBlock savedAgain;
+    {
+        auto unprepared = load (GetParam(), 48000.0, 512, Start::unprepared);
+        ASSERT_NE (unprepared.instance, nullptr);
+        unprepared.instance->setStateInformation (state.getData(), (int) state.getSize());
+        runMessageLoop();
+        unprepared.instance->getStateInformation (savedAgain);
+    }
+
+    auto reopened = load (GetParam(), 48000.0, 512, Start::unprepared);
+    ASSERT_NE (reopened.instance, nullptr);
+    reopened.instance->setStateInformation (savedAgain.getData(), (int) savedAgain.getSize());
+    runMessageLoop();
+
+    // A value the host sets before the first prepare stays through it.
+    findParameter (*reopened.instance, "Regen")->setValueNotifyingHost (0.9f);
+    reopened.instance->prepareToPlay (48000.0, 512);
+    ASSERT_TRUE (processesCleanly (*reopened.instance, 256, 256));
+
+    EXPECT_EQ (findParameter (*reopened.instance, "HQ")->getValue(), 1.0f) << nameOf (GetParam());
+    EXPECT_NEAR (findParameter (*reopened.instance, "Delay")->getValue(), 0.8f, 1.0e-5f) << nameOf (GetParam());
+    EXPECT_NEAR (findParameter (*reopened.instance, "Regen")->getValue(), 0.9f, 1.0e-5f) << nameOf (GetParam());
 }
 
 TEST_P (HostedPlugin, BlocksOfAnySizeAtCommonRatesStayFinite)

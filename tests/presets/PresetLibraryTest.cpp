@@ -177,7 +177,6 @@ TEST (PresetLibrary, SaveWritesAPresetFileAndSelectsIt)
     EXPECT_FALSE (xml->hasAttribute ("newCurrentWidth"));
     EXPECT_TRUE (target.loadFileAsString().contains ("\r\n"));
     EXPECT_FALSE (f.processor.settings->presetModified);
-    EXPECT_FALSE (f.processor.presetFileWriteInProgress.load());
     EXPECT_EQ (f.menu.getText(), "My Sound");
 
     {

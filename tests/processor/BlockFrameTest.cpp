@@ -193,11 +193,13 @@ TEST (BlockFrame, NonFiniteInputIsSilenceAndTheOutputStaysFinite)
 TEST (BlockFrame, PrepareKeepsOrResetsParametersAsHostsExpect)
 {
     {
-        SCOPED_TRACE ("values set by the host before the first prepare return to their defaults");
+        SCOPED_TRACE ("values set by the host before the first prepare stay");
         KavrelAudioProcessor processor;
         setParameter (processor, DELTIME, 0.9f);
+        setParameter (processor, FBK, 0.9f);
         processor.prepareToPlay (44100.0, 512);
-        EXPECT_FLOAT_EQ (processor.getParameterHandle (DELTIME).getValue(), 0.5f);
+        EXPECT_FLOAT_EQ (processor.getParameterHandle (DELTIME).getValue(), 0.9f);
+        EXPECT_FLOAT_EQ (processor.getParameterHandle (FBK).getValue(), 0.9f);
     }
     {
         SCOPED_TRACE ("a state restored before the first prepare survives it");

@@ -152,7 +152,7 @@ TEST (PluginState, LockedParametersSurviveARestore)
     EXPECT_EQ (p.getParameterHandle (TONE).getValue(), 0.5f);
 }
 
-TEST (PluginState, EditorSizeAndHqComeOnlyFromARecentHostRestore)
+TEST (PluginState, EditorSizeAndHqComeOnlyFromAHostProject)
 {
     test::TemporaryHome home;
     RunningProcessor running;
@@ -172,10 +172,12 @@ TEST (PluginState, EditorSizeAndHqComeOnlyFromARecentHostRestore)
         EXPECT_EQ (p.getParameterHandle (HQ).getValue(), 0.0f);
     }
     {
-        SCOPED_TRACE ("long after a host restore, the reader leaves them alone");
-        p.lastStateRestoreTime = juce::Time::getMillisecondCounter() - 1000;
-        PluginStateFormat::read (p, xml);
-        EXPECT_EQ (p.currentWidth.load(), 1330);
+        SCOPED_TRACE ("a preset file written from the processor leaves them out");
+        juce::XmlElement written (PluginStateFormat::rootElementName);
+        PluginStateFormat::write (p, written, PluginStateFormat::Use::presetFile);
+        EXPECT_FALSE (written.hasAttribute ("isHQ"));
+        EXPECT_FALSE (written.hasAttribute ("newCurrentWidth"));
+        EXPECT_FALSE (written.hasAttribute ("newCurrentHeight"));
     }
     {
         SCOPED_TRACE ("a host restore applies them");
@@ -186,7 +188,7 @@ TEST (PluginState, EditorSizeAndHqComeOnlyFromARecentHostRestore)
     }
 }
 
-TEST (PluginState, StartupPresetLeavesTheEditorSizeOutUntilAPresetIsLoaded)
+TEST (PluginState, WhatARestoredStateHeldSurvivesBeingSavedAgain)
 {
     test::TemporaryHome home;
     juce::XmlElement init ("KavrelTMX40_Preset");
@@ -195,20 +197,55 @@ TEST (PluginState, StartupPresetLeavesTheEditorSizeOutUntilAPresetIsLoaded)
     ASSERT_TRUE (home.getPresetFolder().getChildFile ("Factory").createDirectory());
     ASSERT_TRUE (init.writeTo (home.getPresetFolder().getChildFile ("Factory/00 - INIT.qvp")));
 
-    RunningProcessor running;
-    auto& p = running.processor;
-    EXPECT_EQ (p.currentPresetName, "00 - INIT");
-    EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.3f) << "the first prepare keeps the start-up preset";
+    juce::XmlElement project ("KavrelTMX40_Preset");
+    project.setAttribute ("presetName", "Song");
+    project.setAttribute ("Regen", 0.8);
+    project.setAttribute ("newCurrentWidth", 1600);
+    project.setAttribute ("newCurrentHeight", 418);
+    project.setAttribute ("isHQ", 1.0);
 
-    auto xml = stateXml (p);
-    ASSERT_NE (xml, nullptr);
-    EXPECT_FALSE (xml->hasAttribute ("newCurrentWidth"));
-    EXPECT_FALSE (xml->hasAttribute ("isHQ"));
+    // A host opens a project and saves it again: with the audio device off
+    // (never prepared), after playing, or restoring and saving twice.
+    for (auto prepared : { false, true })
+    {
+        SCOPED_TRACE (prepared ? "prepared" : "never prepared");
+        KavrelAudioProcessor first;
+        EXPECT_EQ (first.currentPresetName, "00 - INIT") << "the start-up preset applied";
+        restore (first, wrap (project));
 
-    ASSERT_TRUE (PresetFiles::load (p, home.getPresetFolder().getChildFile ("Factory/00 - INIT.qvp")));
-    xml = stateXml (p);
-    EXPECT_TRUE (xml->hasAttribute ("newCurrentWidth"));
-    EXPECT_TRUE (xml->hasAttribute ("isHQ"));
+        if (prepared)
+            first.prepareToPlay (48000.0, 512);
+
+        const auto saved = saveState (first);
+        const auto xml = PluginStateFormat::unwrap (saved.getData(), (int) saved.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("newCurrentWidth"), 1600);
+        EXPECT_EQ (xml->getIntAttribute ("newCurrentHeight"), 418);
+        EXPECT_EQ (xml->getDoubleAttribute ("isHQ"), 1.0);
+
+        KavrelAudioProcessor second;
+        restore (second, saved);
+        const auto savedAgain = saveState (second);
+
+        KavrelAudioProcessor third;
+        restore (third, savedAgain);
+        EXPECT_EQ (third.getParameterHandle (HQ).getValue(), 1.0f);
+        EXPECT_EQ (third.currentWidth.load(), 1600);
+        EXPECT_EQ (third.currentHeight.load(), 418);
+        EXPECT_FLOAT_EQ (third.getParameterHandle (FBK).getValue(), 0.8f);
+        EXPECT_EQ (third.currentPresetName, "Song");
+    }
+
+    {
+        SCOPED_TRACE ("an instance that only loaded the start-up preset still saves its size and HQ");
+        KavrelAudioProcessor fresh;
+        fresh.prepareToPlay (48000.0, 512);
+        EXPECT_FLOAT_EQ (fresh.getParameterHandle (DELTIME).getValue(), 0.3f) << "the first prepare keeps the start-up preset";
+        const auto xml = stateXml (fresh);
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getIntAttribute ("newCurrentWidth"), 1330);
+        EXPECT_TRUE (xml->hasAttribute ("isHQ"));
+    }
 }
 
 TEST (PluginState, BrokenAndHostileBlobsNeverCrashAndNeverHalfApply)
