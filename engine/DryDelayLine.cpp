@@ -22,39 +22,19 @@ void DryDelayLine::prepare (double processingRate) noexcept
     std::fill (buffer.begin(), buffer.end(), 0.0f);
 }
 
-int DryDelayLine::wrap (int index) const noexcept
+float DryDelayLine::process (float input, int delaySamples) noexcept
 {
-    while (index < 0)
-        index += size;
+    buffer[(size_t) writeIndex] = input;
 
-    while (index >= size)
-        index -= size;
+    auto readIndex = writeIndex - std::clamp (delaySamples, 0, size - 1);
 
-    return index;
-}
+    if (readIndex < 0)
+        readIndex += size;
 
-float DryDelayLine::read (float delaySamples) const noexcept
-{
-    auto q = (float) writeIndex - delaySamples;
+    if (++writeIndex == size)
+        writeIndex = 0;
 
-    if (q >= (float) size)
-        q -= (float) size;
-
-    if (q < 0.0f)
-        q += (float) size;
-
-    const auto k = (int) q;
-    const auto f = q - (float) k;
-    return (1.0f - f) * buffer[(size_t) wrap (k - 1)] + f * buffer[(size_t) wrap (k)];
-}
-
-void DryDelayLine::write (float input) noexcept
-{
-    // The index stays within 0..size (prepare starts it at 0), so the wrap is
-    // one comparison rather than a division.
-    const auto w = writeIndex < size ? writeIndex : 0;
-    buffer[(size_t) w] = input;
-    writeIndex = w + 1;
+    return buffer[(size_t) readIndex];
 }
 
 } // namespace ostrel

@@ -6,7 +6,9 @@ namespace ostrel
 {
 
 /** Delays the unprocessed input by the oversampler's latency while HQ is on,
-    so that the dry and wet signals stay aligned in the crossfades.
+    so that the dry and wet signals stay aligned in the crossfades. The delay
+    is a whole number of samples, so the dry signal passes untouched: flat at
+    every frequency and in phase with the direct signal through the wet path.
 
     Holds 10 ms at the processing rate. Storage is reserved once for the
     highest rate the line will run at, so re-preparing it on the audio thread
@@ -25,27 +27,15 @@ public:
     */
     void prepare (double processingRate) noexcept;
 
-    /** Reads the sample written delaySamples + 1 samples ago, linearly
-        interpolated, then stores the current input. Audio thread only.
+    /** Stores the input and returns the input of delaySamples samples ago
+        (the input itself for 0); delays are held within the line's length.
+        Audio thread only.
     */
-    float process (float input, float delaySamples) noexcept
-    {
-        const auto out = read (delaySamples);
-        write (input);
-        return out;
-    }
-
-    /** Reads the line delaySamples + 1 samples behind the write position. */
-    float read (float delaySamples) const noexcept;
-
-    /** Stores one input sample and advances the write position. */
-    void write (float input) noexcept;
+    float process (float input, int delaySamples) noexcept;
 
     int getSize() const noexcept    { return size; }
 
 private:
-    int wrap (int index) const noexcept;
-
     int size = 0;
     int writeIndex = 0;
     std::vector<float> buffer;

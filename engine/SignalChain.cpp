@@ -26,7 +26,7 @@ namespace
 }
 
 SignalChain::SignalChain()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, false)
+    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true)
 {
 }
 
@@ -93,11 +93,6 @@ int SignalChain::getLatencySamples() const noexcept
     return highQualityActive ? (int) std::nearbyint (oversampler.getLatencyInSamples()) : 0;
 }
 
-float SignalChain::getOversamplerLatency() const noexcept
-{
-    return oversampler.getLatencyInSamples();
-}
-
 void SignalChain::process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept
 {
     const auto numChannels = buffer.getNumChannels();
@@ -124,11 +119,33 @@ void SignalChain::process (juce::AudioBuffer<float>& buffer, int numInputChannel
         processChunk (buffer, start, juce::jmin (maximumBlockSize, numSamples - start), stereo);
 }
 
-float SignalChain::nextDry (DryDelayLine& line, float input, float latency) noexcept
+void SignalChain::processBypassed (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept
 {
-    const auto aligned = highQualityActive ? line.read (latency) : input;
-    line.write (input);
-    return aligned;
+    const auto numChannels = buffer.getNumChannels();
+    const auto numSamples = buffer.getNumSamples();
+    const auto usedInputs = juce::jmin (numInputChannels, 2, numChannels);
+
+    if (usedInputs < 1 || maximumBlockSize == 0)
+    {
+        for (int channel = usedInputs; channel < numChannels; ++channel)
+            buffer.clear (channel, 0, numSamples);
+
+        return;
+    }
+
+    const auto latency = getLatencySamples();
+
+    for (int channel = 0; channel < usedInputs; ++channel)
+    {
+        auto* samples = buffer.getWritePointer (channel);
+
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = dryDelay[channel].process (samples[i], latency);
+    }
+
+    // A mono input gives the same signal on both outputs, as when running.
+    for (int channel = usedInputs; channel < numChannels; ++channel)
+        buffer.copyFrom (channel, 0, buffer, 0, 0, numSamples);
 }
 
 void SignalChain::processChunk (juce::AudioBuffer<float>& buffer, int start, int numSamples, bool stereo) noexcept
@@ -139,7 +156,7 @@ void SignalChain::processChunk (juce::AudioBuffer<float>& buffer, int start, int
     processWet (juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, 2)
                                                      .getSubBlock ((size_t) start, (size_t) numSamples));
 
-    const auto latency = getOversamplerLatency();
+    const auto latency = getLatencySamples();
     auto* out0 = buffer.getWritePointer (0, start);
     auto* out1 = buffer.getWritePointer (1, start);
     const auto* dry0 = dryCopy.getReadPointer (0);
@@ -147,8 +164,8 @@ void SignalChain::processChunk (juce::AudioBuffer<float>& buffer, int start, int
 
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto d0 = nextDry (dryDelay[0], dry0[i], latency);
-        const auto d1 = stereo ? nextDry (dryDelay[1], dry1[i], latency) : 0.0f;
+        const auto d0 = dryDelay[0].process (dry0[i], latency);
+        const auto d1 = stereo ? dryDelay[1].process (dry1[i], latency) : 0.0f;
 
         const auto m = mixSmoother.next();
         const auto p = powerSmoother.next();

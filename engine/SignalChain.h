@@ -53,13 +53,17 @@ public:
     */
     void process (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
 
-    /** The latency to report to the host, in whole host samples: the
-        oversampler's latency while HQ is active, otherwise 0.
+    /** Passes one block through while the host bypasses the plug-in: the
+        input, delayed by the reported latency so that toggling bypass never
+        jumps, a mono input on both outputs. The engine does not run.
+    */
+    void processBypassed (juce::AudioBuffer<float>& buffer, int numInputChannels) noexcept;
+
+    /** The latency to report to the host, in host samples: the oversampler's
+        while HQ is active (padded to a whole number of samples), otherwise 0.
+        Wet and dry paths are both delayed by exactly this much.
     */
     int getLatencySamples() const noexcept;
-
-    /** The oversampler's exact (fractional) latency in host samples. */
-    float getOversamplerLatency() const noexcept;
 
     bool isHighQualityActive() const noexcept          { return highQualityActive; }
     const BbdEngine& getEngine() const noexcept        { return engine; }
@@ -68,7 +72,6 @@ public:
 private:
     void processChunk (juce::AudioBuffer<float>& buffer, int startSample, int numSamples, bool stereo) noexcept;
     void processWet (juce::dsp::AudioBlock<float> block) noexcept;
-    float nextDry (DryDelayLine& line, float input, float latency) noexcept;
 
     BbdEngine engine;
     juce::dsp::Oversampling<float> oversampler;

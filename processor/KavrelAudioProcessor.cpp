@@ -205,8 +205,7 @@ void KavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce:
 
 void KavrelAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
-    for (int channel = getTotalNumInputChannels(); channel < getTotalNumOutputChannels(); ++channel)
-        buffer.clear (channel, 0, buffer.getNumSamples());
+    chain.processBypassed (buffer, getTotalNumInputChannels());
 }
 
 void KavrelAudioProcessor::reset()

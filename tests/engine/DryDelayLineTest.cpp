@@ -17,26 +17,22 @@ TEST (DryDelayLine, HoldsTenMillisecondsAtTheProcessingRate)
     }
 }
 
-TEST (DryDelayLine, ReturnsTheInputOfDelayPlusOneSamplesAgoInterpolated)
+TEST (DryDelayLine, ReturnsTheInputOfExactlyTheDelayAgo)
 {
-    struct Case { float delay; int wholeSamplesBack; float fraction; };
+    struct Case { int delay; int samplesBack; };
 
-    for (auto c : { Case { 0.0f, 1, 0.0f }, Case { 3.0f, 4, 0.0f }, Case { 2.5f, 3, 0.5f }, Case { 7.25f, 8, 0.25f } })
+    // Delays beyond the line are held at its length (480 samples at 48 kHz).
+    for (auto c : { Case { 0, 0 }, Case { 1, 1 }, Case { 3, 3 }, Case { 479, 479 }, Case { 5000, 479 }, Case { -2, 0 } })
     {
         DryDelayLine line;
         line.reserve (48000.0);
         line.prepare (48000.0);
 
-        // A ramp makes the interpolation visible: the output is the input value
-        // of "delay + 1" samples ago.
         for (int n = 0; n < 2000; ++n)
         {
             const auto out = line.process ((float) n, c.delay);
-
-            if (n > 20)
-            {
-                EXPECT_FLOAT_EQ (out, (float) n - (float) c.wholeSamplesBack - c.fraction) << "delay " << c.delay;
-            }
+            const auto expected = n >= c.samplesBack ? (float) (n - c.samplesBack) : 0.0f;
+            ASSERT_EQ (out, expected) << "delay " << c.delay << ", sample " << n;
         }
     }
 }

@@ -9,15 +9,46 @@ using test::testSignal;
 
 namespace
 {
-    // The dry path while HQ is on: the input of latency + 1 samples ago,
-    // linearly interpolated.
-    float delayedInput (int channel, int n, float latency)
+    // The dry path: the input of exactly the reported latency ago.
+    float delayedInput (int channel, int n, int latency)
     {
-        const auto position = (double) n - (double) latency - 1.0;
-        const auto whole = (int) std::floor (position);
-        const auto fraction = (float) (position - (double) whole);
-        const auto at = [channel] (int k) { return k < 0 ? 0.0f : testSignal (channel, k); };
-        return (1.0f - fraction) * at (whole) + fraction * at (whole + 1);
+        return n < latency ? 0.0f : testSignal (channel, n - latency);
+    }
+
+    /** Runs a sine on both inputs through the processor and returns the
+        amplitude and phase (radians) of the left output at that frequency,
+        measured over the last half second.
+    */
+    std::pair<double, double> sineResponse (KavrelAudioProcessor& processor, double rate, double frequency)
+    {
+        const auto blockSize = 256;
+        const auto total = (int) rate * 2;
+        const auto from = total - (int) (rate / 2);
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double sinSum = 0.0, cosSum = 0.0;
+
+        for (int start = 0; start < total; start += blockSize)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < blockSize; ++i)
+                    buffer.setSample (c, i, (float) (0.25 * std::sin (juce::MathConstants<double>::twoPi * frequency * (start + i) / rate)));
+
+            processor.processBlock (buffer, midi);
+
+            for (int i = 0; i < blockSize; ++i)
+            {
+                if (start + i < from)
+                    continue;
+
+                const auto w = juce::MathConstants<double>::twoPi * frequency * (start + i) / rate;
+                sinSum += buffer.getSample (0, i) * std::sin (w);
+                cosSum += buffer.getSample (0, i) * std::cos (w);
+            }
+        }
+
+        const auto count = (double) (total - from);
+        return { 2.0 * std::hypot (sinSum, cosSum) / count, std::atan2 (cosSum, sinSum) };
     }
 
     struct DryCase
@@ -51,8 +82,8 @@ TEST (BlockFrame, PowerOffAndMixZeroGiveTheLatencyAlignedDryInput)
         setParameter (processor, POWER, c.powerOn ? 1.0f : 0.0f);
         setParameter (processor, MIX, c.mix);
 
-        const auto latency = c.highQuality ? processor.getSignalChain().getOversamplerLatency() : 0.0f;
-        EXPECT_EQ (processor.getLatencySamples(), c.highQuality ? (int) std::nearbyint (latency) : 0);
+        const auto latency = processor.getLatencySamples();
+        EXPECT_EQ (latency > 0, c.highQuality);
 
         float worst = 0.0f;
         runBlocks (processor, c.inputs, 48000, 256, [&] (auto&, auto& out, int start)
@@ -67,13 +98,61 @@ TEST (BlockFrame, PowerOffAndMixZeroGiveTheLatencyAlignedDryInput)
                 for (int ch = 0; ch < 2; ++ch)
                 {
                     const auto source = c.inputs == 1 ? 0 : ch;
-                    const auto expected = c.highQuality ? delayedInput (source, n, latency) : testSignal (source, n);
+                    const auto expected = delayedInput (source, n, latency);
                     worst = juce::jmax (worst, std::abs (out.getSample (ch, i) - expected));
                 }
             }
         });
 
-        EXPECT_LT (worst, 1.0e-5f);
+        EXPECT_LT (worst, 1.0e-6f);
+    }
+}
+
+TEST (BlockFrame, TheDryPathIsFlatAndInPhaseWithTheDirectSignal)
+{
+    const auto rate = 48000.0;
+
+    for (auto highQuality : { false, true })
+    {
+        for (auto frequency : { 1000.0, 12000.0, 18000.0 })
+        {
+            SCOPED_TRACE (juce::String (frequency) + " Hz, HQ " + (highQuality ? "on" : "off"));
+            KavrelAudioProcessor processor;
+            processor.prepareToPlay (rate, 256);
+            setParameter (processor, HQ, highQuality ? 1.0f : 0.0f);
+            setParameter (processor, POWER, 0.0f);
+
+            const auto [gain, dryPhase] = sineResponse (processor, rate, frequency);
+            EXPECT_NEAR (20.0 * std::log10 (gain / 0.25), 0.0, 0.01) << "dB";
+
+            // The latency the host compensates is the dry path's delay.
+            const auto latencyPhase = -juce::MathConstants<double>::twoPi * frequency * processor.getLatencySamples() / rate;
+            EXPECT_NEAR (std::remainder (dryPhase - latencyPhase, juce::MathConstants<double>::twoPi), 0.0, 1.0e-3);
+        }
+    }
+
+    // With the echo's return down, the wet side carries only the direct
+    // signal, through the oversampler: it must line up with the dry side, or
+    // middle Mix values would comb-filter the input.
+    for (auto highQuality : { false, true })
+    {
+        SCOPED_TRACE (highQuality ? "HQ on" : "HQ off");
+        double phases[2] {};
+
+        for (auto mix : { 0.0f, 1.0f })
+        {
+            KavrelAudioProcessor processor;
+            processor.prepareToPlay (rate, 256);
+            setParameter (processor, HQ, highQuality ? 1.0f : 0.0f);
+            setParameter (processor, RLEV, 0.0f);
+            setParameter (processor, MIX, mix);
+            phases[mix > 0.5f ? 1 : 0] = sineResponse (processor, rate, 1000.0).second;
+        }
+
+        // One sample at 1 kHz is 7.5 degrees; the input high-pass of the
+        // direct path leads by under one.
+        const auto degreesApart = std::remainder (phases[1] - phases[0], juce::MathConstants<double>::twoPi) * 180.0 / juce::MathConstants<double>::pi;
+        EXPECT_NEAR (degreesApart, 0.0, 2.0);
     }
 }
 
@@ -95,22 +174,42 @@ TEST (BlockFrame, MonoInputGivesIdenticalOutputChannels)
     }
 }
 
-TEST (BlockFrame, HostBypassPassesTheInput)
+TEST (BlockFrame, HostBypassPassesTheInputAtTheReportedLatency)
 {
-    KavrelAudioProcessor processor;
-    processor.prepareToPlay (48000.0, 64);
-    juce::AudioBuffer<float> buffer (2, 64);
-    juce::MidiBuffer midi;
+    struct Case { const char* what; int inputs; bool highQuality; };
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 64; ++i)
-            buffer.setSample (c, i, testSignal (c, i));
+    for (auto c : { Case { "stereo", 2, false }, Case { "mono", 1, false }, Case { "stereo, HQ", 2, true }, Case { "mono, HQ", 1, true } })
+    {
+        SCOPED_TRACE (c.what);
+        KavrelAudioProcessor processor;
+        ASSERT_TRUE (test::useInputChannels (processor, c.inputs));
+        processor.prepareToPlay (48000.0, 64);
+        setParameter (processor, HQ, c.highQuality ? 1.0f : 0.0f);
+        setParameter (processor, POWER, 0.0f);
 
-    processor.processBlockBypassed (buffer, midi);
+        // Run, then bypass: the bypassed output continues the dry output
+        // sample for sample, delayed as the host was told.
+        runBlocks (processor, c.inputs, 6400, 64, [] (auto&, auto&, int) {});
+        const auto latency = processor.getLatencySamples();
+        EXPECT_EQ (latency > 0, c.highQuality);
 
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < 64; ++i)
-            EXPECT_EQ (buffer.getSample (c, i), testSignal (c, i));
+        juce::AudioBuffer<float> buffer (2, 64);
+        juce::MidiBuffer midi;
+
+        for (int start = 6400; start < 6400 + 640; start += 64)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    buffer.setSample (ch, i, ch < c.inputs ? testSignal (ch, start + i) : 0.0f);
+
+            processor.processBlockBypassed (buffer, midi);
+
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 64; ++i)
+                    ASSERT_NEAR (buffer.getSample (ch, i), delayedInput (c.inputs == 1 ? 0 : ch, start + i, latency), 1.0e-6f)
+                        << "channel " << ch << ", sample " << start + i;
+        }
+    }
 }
 
 TEST (BlockFrame, HqToggleReportsTheNewLatencyInTheSameBlock)
@@ -128,7 +227,6 @@ TEST (BlockFrame, HqToggleReportsTheNewLatencyInTheSameBlock)
     processor.processBlock (buffer, midi);
     EXPECT_TRUE (processor.getSignalChain().isHighQualityActive());
     EXPECT_GT (processor.getLatencySamples(), 0);
-    EXPECT_EQ (processor.getLatencySamples(), (int) std::nearbyint (processor.getSignalChain().getOversamplerLatency()));
 
     setParameter (processor, HQ, 0.0f);
     processor.processBlock (buffer, midi);
