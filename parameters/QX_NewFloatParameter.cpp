@@ -1,9 +1,11 @@
 #include "parameters/QX_NewFloatParameter.h"
 
+#include "engine/ParameterMappings.h"
 #include "engine/SyncDivisions.h"
 #include "processor/KavrelAudioProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 namespace ostrel
 {
@@ -57,24 +59,76 @@ bool QX_NewFloatParameter::isMetaParameter() const
     return index == SYNC && owner.wrapperType != juce::AudioProcessor::wrapperType_AAX;
 }
 
+namespace
+{
+    // The two texts of each switch, off first.
+    const juce::StringArray& switchTextsFor (ParameterIndex index)
+    {
+        static const juce::StringArray onOff { "Off", "On" }, modes { "Echo", "Reverb" }, mixModes { "Original", "Dry/Wet" };
+        return index == FXMODE ? modes : index == MIXMODE ? mixModes : onOff;
+    }
+
+    // The normalised value in the middle of a division's step, so that it
+    // selects that division however the value is rounded on its way.
+    float valueForDivision (int step, int numSteps)
+    {
+        return step >= numSteps ? 1.0f : ((float) step + 0.5f) / (float) numSteps;
+    }
+
+    int findDivisionByName (const juce::String& text)
+    {
+        const auto name = text.trim().trimCharactersAtStart ("~");
+
+        for (int i = 0; i < SyncDivisions::count; ++i)
+            if (name == SyncDivisions::getName (i))
+                return i;
+
+        return -1;
+    }
+
+    constexpr int delayDivisionSteps = 16, firstDelayDivision = 10, rateDivisionSteps = 26;
+    constexpr double feedbackTrimExponent = 1.5849625007211563;     // log2 (3)
+}
+
+bool QX_NewFloatParameter::isSynced() const noexcept
+{
+    return owner.getParameterHandle (SYNC).getValue() > 0.5f;
+}
+
 juce::String QX_NewFloatParameter::getText (float v, int) const
 {
-    const auto on = v > 0.5f;
-
-    if (index == FXMODE)    return on ? "Reverb" : "Echo";
-    if (index == MIXMODE)   return on ? "Dry/Wet" : "Original";
-    if (isOnOffSwitch (index))  return on ? "On" : "Off";
-    if (index == TIMESW)    return getTimeSwitchText();
-    if (index == DELTIME)   return getDelayText();
+    if (isOnOffSwitch (index))  return switchTextsFor (index)[v > 0.5f ? 1 : 0];
+    if (index == TIMESW)    return getTimeSwitchText (v);
+    if (index == DELTIME)   return getDelayText (v);
     if (index == MRATE)     return getRateText (v);
-    if (index == FGC)       return getFeedbackTrimText();
+    if (index == FGC)       return getFeedbackTrimText (v);
 
     return getGenericText (v);
 }
 
 float QX_NewFloatParameter::getValueForText (const juce::String& text) const
 {
-    return toNormalised (text.getFloatValue());
+    if (isOnOffSwitch (index))
+    {
+        const auto state = switchTextsFor (index).indexOf (text.trim(), true);
+
+        if (state >= 0)
+            return (float) state;
+    }
+
+    if (index == TIMESW)
+    {
+        const auto position = timeSwitchTexts.indexOf (text.trim(), true);
+
+        if (position >= 0)
+            return (float) (position % 4) / 3.0f;
+    }
+
+    if (index == DELTIME)   return getDelayValue (text);
+    if (index == MRATE)     return getRateValue (text);
+    if (index == FGC)       return getFeedbackTrimValue (text);
+
+    return getGenericValue (text);
 }
 
 juce::String QX_NewFloatParameter::getGenericText (float normalised) const
@@ -82,19 +136,45 @@ juce::String QX_NewFloatParameter::getGenericText (float normalised) const
     return juce::String (toReal (normalised), 1) + " " + getUnitLabel();
 }
 
-juce::String QX_NewFloatParameter::getTimeSwitchText() const
+float QX_NewFloatParameter::getGenericValue (const juce::String& text) const
 {
-    const auto position = juce::jlimit (0, 3, (int) std::nearbyint (toReal (getValue())));
-    const auto synced = owner.getParameterHandle (SYNC).getValue() > 0.5f;
-    return timeSwitchTexts[position + (synced ? 4 : 0)];
+    return toNormalised (text.getFloatValue());
 }
 
-juce::String QX_NewFloatParameter::getDelayText() const
+juce::String QX_NewFloatParameter::getTimeSwitchText (float normalised) const
 {
-    const auto& engine = owner.getSignalChain().getEngine();
-    const auto delayMs = (double) engine.getDelayReadoutMs();
+    const auto position = juce::jlimit (0, 3, (int) std::nearbyint (toReal (normalised)));
+    return timeSwitchTexts[position + (isSynced() ? 4 : 0)];
+}
 
-    if (engine.isSynced())
+/** The echo time a DELTIME value gives with the other current settings, as
+    the delay readout will show it once the chips have glided there.
+*/
+static float echoTimeFor (const KavrelAudioProcessor& owner, float delayTime)
+{
+    ParameterMappings::EchoSettings settings;
+    settings.sync = owner.getParameterHandle (SYNC).getValue() > 0.5f;
+    settings.reverbMode = owner.getParameterHandle (FXMODE).getValue() > 0.5f;
+
+    const auto& timeSwitch = owner.getParameterHandle (TIMESW);
+    settings.timeSwitchPosition = juce::jlimit (0, 3, (int) std::nearbyint (timeSwitch.toReal (timeSwitch.getValue())));
+
+    const auto& clockTrimmer = owner.getParameterHandle (DEXT);
+    settings.clockTrimmer = clockTrimmer.toReal (clockTrimmer.getValue());
+    settings.tempo = owner.getTempo();
+
+    const auto& engine = owner.getSignalChain().getEngine();
+    settings.stages = engine.getChipStages();
+    settings.maximumChipDelayMs = engine.getMaximumChipDelayMs();
+
+    return ParameterMappings::nominalEchoTimeMs (delayTime, settings);
+}
+
+juce::String QX_NewFloatParameter::getDelayText (float normalised) const
+{
+    const auto delayMs = (double) echoTimeFor (owner, normalised);
+
+    if (isSynced())
     {
         const auto beats = delayMs / (60000.0 / (double) owner.getTempo());
         return juce::String ("~") + SyncDivisions::getName (SyncDivisions::findNearest (beats));
@@ -103,18 +183,99 @@ juce::String QX_NewFloatParameter::getDelayText() const
     return "~" + juce::String (juce::roundToInt (delayMs)) + " ms";
 }
 
+float QX_NewFloatParameter::getDelayValue (const juce::String& text) const
+{
+    if (isSynced())
+    {
+        // The first delay division whose echo shows this text; a division
+        // typed by name that no setting shows exactly gets the nearest echo.
+        const auto trimmed = text.trim();
+
+        for (int step = 0; step <= delayDivisionSteps; ++step)
+        {
+            const auto v = valueForDivision (step, delayDivisionSteps);
+
+            if (getDelayText (v).trimCharactersAtStart ("~") == trimmed.trimCharactersAtStart ("~"))
+                return v;
+        }
+
+        const auto wanted = findDivisionByName (trimmed);
+
+        if (wanted < 0)
+            return getGenericValue (text);
+
+        auto best = 0.0f;
+        auto bestDistance = std::numeric_limits<double>::max();
+        const auto beatMs = 60000.0 / (double) owner.getTempo();
+
+        for (int step = 0; step <= delayDivisionSteps; ++step)
+        {
+            const auto v = valueForDivision (step, delayDivisionSteps);
+            const auto distance = std::abs ((double) echoTimeFor (owner, v) / beatMs - SyncDivisions::getBeats (wanted));
+
+            if (distance < bestDistance)
+            {
+                bestDistance = distance;
+                best = v;
+            }
+        }
+
+        return best;
+    }
+
+    // The echo time falls as the value rises; find the value whose echo is
+    // the typed time, held at the ends of the range.
+    const auto wantedMs = text.trim().trimCharactersAtStart ("~").getDoubleValue();
+    auto low = 0.0f, high = 1.0f;
+
+    if (wantedMs >= (double) echoTimeFor (owner, low))
+        return low;
+
+    if (wantedMs <= (double) echoTimeFor (owner, high))
+        return high;
+
+    for (int i = 0; i < 40; ++i)
+    {
+        const auto middle = 0.5f * (low + high);
+
+        if ((double) echoTimeFor (owner, middle) > wantedMs)
+            low = middle;
+        else
+            high = middle;
+    }
+
+    // Of the two ends the one nearer the typed time.
+    return std::abs ((double) echoTimeFor (owner, low) - wantedMs) <= std::abs ((double) echoTimeFor (owner, high) - wantedMs) ? low : high;
+}
+
 juce::String QX_NewFloatParameter::getRateText (float normalised) const
 {
-    if (owner.getParameterHandle (SYNC).getValue() > 0.5f)
-        return SyncDivisions::getName (owner.getSignalChain().getEngine().getRateDivisionIndex());
+    if (isSynced())
+        return SyncDivisions::getName (ParameterMappings::rateDivisionIndex (normalised));
 
     return getGenericText (normalised);
 }
 
-juce::String QX_NewFloatParameter::getFeedbackTrimText() const
+float QX_NewFloatParameter::getRateValue (const juce::String& text) const
 {
-    const auto trim = 1.5 * std::pow ((double) getValue(), 1.5849625007211563) + 0.5;
+    const auto division = findDivisionByName (text);
+
+    if (division >= 0)
+        return valueForDivision (division, rateDivisionSteps);
+
+    return getGenericValue (text);
+}
+
+juce::String QX_NewFloatParameter::getFeedbackTrimText (float normalised) const
+{
+    const auto trim = 1.5 * std::pow ((double) juce::jlimit (0.0f, 1.0f, normalised), feedbackTrimExponent) + 0.5;
     return juce::String (juce::roundToInt (100.0 * trim)) + "%";
+}
+
+float QX_NewFloatParameter::getFeedbackTrimValue (const juce::String& text) const
+{
+    const auto trim = juce::jlimit (0.5, 2.0, text.getDoubleValue() / 100.0);
+    return (float) std::pow ((trim - 0.5) / 1.5, 1.0 / feedbackTrimExponent);
 }
 
 } // namespace ostrel

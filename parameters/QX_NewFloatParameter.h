@@ -32,13 +32,16 @@ public:
     bool isDiscrete() const override;
     bool isMetaParameter() const override;
 
-    /** The value text. Time switch, delay, synced rate and feedback trim
-        describe the current setting whatever value is passed in.
+    /** The value text of a normalised value, with the current tempo, mode and
+        switch settings where the text depends on them (the delay shows the
+        echo time the value gives, the synced rate its division). Any thread.
     */
     juce::String getText (float normalisedValue, int maximumStringLength) const override;
 
-    /** Reads the leading number of a text (0 when there is none), clamped into
-        the range, as a normalised value.
+    /** The normalised value for a text: every text getText() gives reads back
+        to a value with the same text; switch states and divisions are read
+        by name, other texts by their leading number (0 when there is none),
+        clamped into the range. Any thread.
     */
     float getValueForText (const juce::String& text) const override;
 
@@ -47,10 +50,15 @@ public:
 
 private:
     juce::String getGenericText (float normalised) const;
-    juce::String getTimeSwitchText() const;
-    juce::String getDelayText() const;
+    float getGenericValue (const juce::String& text) const;
+    juce::String getTimeSwitchText (float normalised) const;
+    juce::String getDelayText (float normalised) const;
+    float getDelayValue (const juce::String& text) const;
     juce::String getRateText (float normalised) const;
-    juce::String getFeedbackTrimText() const;
+    float getRateValue (const juce::String& text) const;
+    juce::String getFeedbackTrimText (float normalised) const;
+    float getFeedbackTrimValue (const juce::String& text) const;
+    bool isSynced() const noexcept;
 
     KavrelAudioProcessor& owner;
     const ParameterIndex index;

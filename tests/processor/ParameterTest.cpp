@@ -67,26 +67,82 @@ TEST (Parameters, ValueTexts)
         EXPECT_EQ (processor.getParameterHandle (c.index).getText (c.value, 100), c.text) << c.index << " at " << c.value;
 }
 
-TEST (Parameters, TextsThatDescribeTheCurrentSetting)
+TEST (Parameters, TextsDescribeTheValueAskedAbout)
 {
     KavrelAudioProcessor processor;
     auto& timeSwitch = processor.getParameterHandle (TIMESW);
     auto& trim = processor.getParameterHandle (FGC);
+    auto& rate = processor.getParameterHandle (MRATE);
 
-    EXPECT_EQ (trim.getText (0.9f, 100), "100%") << "the current value, not the one asked about";
-    setParameter (processor, FGC, 0.0f);
-    EXPECT_EQ (trim.getText (0.5f, 100), "50%");
+    // Whatever the current values, a host labelling an automation lane gets
+    // the text of the value it asks about.
     setParameter (processor, FGC, 1.0f);
-    EXPECT_EQ (trim.getText (0.5f, 100), "200%");
+    setParameter (processor, TIMESW, 2.0f / 3.0f);
+    EXPECT_EQ (trim.getText (0.0f, 100), "50%");
+    EXPECT_EQ (trim.getText (0.5f, 100), "100%");
+    EXPECT_EQ (trim.getText (1.0f, 100), "200%");
 
     struct Case { float position; bool synced; const char* text; };
 
     for (auto c : { Case { 0.0f, false, "50 ms" }, Case { 1.0f, false, "100 ms" }, Case { 2.0f, false, "200 ms" },
                     Case { 3.0f, false, "400 ms" }, Case { 0.0f, true, "0.5x" }, Case { 3.0f, true, "4x" } })
     {
-        setParameter (processor, TIMESW, c.position / 3.0f);
         setParameter (processor, SYNC, c.synced ? 1.0f : 0.0f);
-        EXPECT_EQ (timeSwitch.getText (0.0f, 100), c.text);
+        EXPECT_EQ (timeSwitch.getText (c.position / 3.0f, 100), c.text);
+    }
+
+    setParameter (processor, SYNC, 1.0f);
+    setParameter (processor, MRATE, 0.0f);
+    EXPECT_EQ (rate.getText (0.5f, 100), "1/1t");
+    EXPECT_EQ (rate.getText (1.0f, 100), "1/32t");
+
+    // Synced at 120 bpm, Echo, position 0 (half a division): "1/1" comes
+    // back after a half note, "1/4" after an eighth.
+    setParameter (processor, FXMODE, 0.0f);
+    setParameter (processor, TIMESW, 0.0f);
+    auto& delay = processor.getParameterHandle (DELTIME);
+    EXPECT_EQ (delay.getText (0.0f, 100), "~1/2");
+    EXPECT_EQ (delay.getText (6.5f / 16.0f, 100), "~1/8");
+}
+
+TEST (Parameters, EveryTextReadsBackToItsValue)
+{
+    // Settings that change the texts: free and synced, Echo and Reverb,
+    // every time-switch position, a slow clock.
+    struct Context { bool synced; bool reverb; float position; float clockTrimmer; };
+
+    for (auto context : { Context { false, false, 0.0f, 0.0f }, Context { true, false, 1.0f / 3.0f, 0.0f },
+                          Context { false, true, 1.0f, 0.5f }, Context { true, true, 2.0f / 3.0f, 1.0f } })
+    {
+        KavrelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        setParameter (processor, SYNC, context.synced ? 1.0f : 0.0f);
+        setParameter (processor, FXMODE, context.reverb ? 1.0f : 0.0f);
+        setParameter (processor, TIMESW, context.position);
+        setParameter (processor, DEXT, context.clockTrimmer);
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            // The context's own parameters stay where they are; their texts are
+            // still asked about at every value.
+            const auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
+
+            for (int step = 0; step <= 200; ++step)
+            {
+                const auto v = (float) step / 200.0f;
+                const auto text = parameter.getText (v, 100);
+                const auto readBack = parameter.getValueForText (text);
+
+                ASSERT_EQ (parameter.getText (readBack, 100), text)
+                    << parameter.getName (100) << " at " << v << " reads \"" << text << "\" back as " << readBack
+                    << (context.synced ? ", synced" : ", free") << (context.reverb ? ", Reverb" : ", Echo");
+
+                if (parameter.isDiscrete() && parameter.getNumSteps() == 2)
+                {
+                    EXPECT_EQ (readBack, v > 0.5f ? 1.0f : 0.0f) << parameter.getName (100) << " " << text;
+                }
+            }
+        }
     }
 }
 
@@ -97,7 +153,10 @@ TEST (Parameters, TextToValueReadsTheLeadingNumberAndClamps)
     struct Case { ParameterIndex index; const char* text; float expected; };
 
     for (auto c : { Case { IGAIN, "12 dB", 0.75f }, Case { IGAIN, "40", 1.0f }, Case { IGAIN, "-100", 0.0f },
-                    Case { POWER, "On", 0.0f }, Case { TONE, "", 0.5f }, Case { TIMESW, "2", 2.0f / 3.0f },
+                    Case { POWER, "On", 1.0f }, Case { POWER, "Off", 0.0f }, Case { FXMODE, "Reverb", 1.0f },
+                    Case { MIXMODE, "Dry/Wet", 1.0f }, Case { MIXMODE, "Original", 0.0f }, Case { SYNC, "1", 1.0f },
+                    Case { TONE, "", 0.5f }, Case { TIMESW, "2", 2.0f / 3.0f }, Case { TIMESW, "200 ms", 2.0f / 3.0f },
+                    Case { FGC, "100%", 0.5f }, Case { FGC, "200%", 1.0f }, Case { FGC, "20%", 0.0f },
                     Case { DEXT, "abc", 0.0f }, Case { MIX, "50.5 %", 0.505f } })
         EXPECT_NEAR (processor.getParameterHandle (c.index).getValueForText (c.text), c.expected, 1e-6f) << c.text;
 }
@@ -146,7 +205,7 @@ TEST (Parameters, DelayAndRateTextsFollowTheRunningEngine)
         // The chips glide to a new delay over a tenth of a second.
         test::runBlocks (processor, 2, 96000, 512, [] (auto&, auto&, int) {});
 
-        EXPECT_EQ (processor.getParameterHandle (DELTIME).getText (0.9f, 100), c.delayText);
+        EXPECT_EQ (processor.getParameterHandle (DELTIME).getText (c.delay, 100), c.delayText);
         EXPECT_EQ (processor.getParameterHandle (MRATE).getText (c.rate, 100), c.rateText);
     }
 }
