@@ -65,7 +65,7 @@ void QX_QuadratureOsc::prepare (double newSampleRate) noexcept
 void QX_QuadratureOsc::setFrequency (float hz) noexcept
 {
     frequency = hz;
-    increment = (float) ((double) (float) ((float) tableLength * frequency) / sampleRate);
+    increment = (double) tableLength * (double) frequency / sampleRate;
 }
 
 int QX_QuadratureOsc::wrapIndex (int index) noexcept
@@ -79,13 +79,13 @@ int QX_QuadratureOsc::wrapIndex (int index) noexcept
     return index;
 }
 
-void QX_QuadratureOsc::advancePhase (float step) noexcept
+void QX_QuadratureOsc::advancePhase (double step) noexcept
 {
     phase += step;
 
-    if (phase >= (float) tableLength)
+    if (phase >= (double) tableLength)
     {
-        phase -= (float) tableLength;
+        phase -= (double) tableLength;
 
         // A new random value per cycle, for the two random shapes.
         const auto r1 = randomGenerator.nextFloat();
@@ -102,8 +102,8 @@ void QX_QuadratureOsc::tick (unsigned shapeToUse) noexcept
     {
         const auto* table = tables[shapeToUse].begin();
         const auto i = (int) phase;
-        const auto f = phase - (float) i;
-        output = (double) (float) (f * table[wrapIndex (i + 1)] + (1.0f - f) * table[wrapIndex (i)]);
+        const auto f = phase - (double) i;
+        output = (double) (float) (f * table[wrapIndex (i + 1)] + (1.0 - f) * table[wrapIndex (i)]);
     }
     else if (shapeToUse == randomStep)
     {
@@ -125,7 +125,7 @@ void QX_QuadratureOsc::processModulated (double rateFactor)
     {
         const auto* table = tables[shapeToUse].begin();
         const auto i = (int) phase;
-        const auto f = (double) (phase - (float) i);
+        const auto f = phase - (double) i;
         const auto yMinus1 = table[wrapIndex (i - 1)];
         const auto y0 = table[wrapIndex (i)];
         const auto y1 = table[wrapIndex (i + 1)];
@@ -146,7 +146,7 @@ void QX_QuadratureOsc::processModulated (double rateFactor)
         output = randomSmoother.next();
     }
 
-    advancePhase ((float) (rateFactor * increment));
+    advancePhase (rateFactor * increment);
 }
 
 float QX_QuadratureOsc::getOutput()

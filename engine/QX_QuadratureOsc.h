@@ -46,7 +46,7 @@ public:
     void setFrequency (float hz) noexcept;
 
     /** Restarts the cycle at table position 0. */
-    void resetPhase() noexcept              { phase = 0.0f; }
+    void resetPhase() noexcept              { phase = 0.0; }
 
     /** One step with the given shape, linearly interpolated. */
     void tick (unsigned shapeToUse) noexcept;
@@ -59,7 +59,8 @@ public:
     double getOutputValue() const noexcept  { return output; }
 
     float getFrequency() const noexcept     { return frequency; }
-    float getPhase() const noexcept         { return phase; }
+    /** The position in the table, 0 up to tableLength. */
+    double getPhase() const noexcept        { return phase; }
 
     void setShape (int newShape) noexcept   { shape = newShape; }
     void setUnipolar (bool shouldBeUnipolar) noexcept  { unipolar = shouldBeUnipolar; }
@@ -75,15 +76,17 @@ public:
 
 private:
     static int wrapIndex (int index) noexcept;
-    void advancePhase (float step) noexcept;
+    void advancePhase (double step) noexcept;
 
     int shape = sine;
     bool unipolar = false;
     std::array<juce::Array<double>, numTableShapes> tables;
     juce::Random randomGenerator;
     double sampleRate = 44100.0;
-    float increment = 0.0f;
-    float phase = 0.0f;
+    // Double precision: at the slowest synced rates a float phase would
+    // lose most of each step and drift, or stall outright.
+    double increment = 0.0;
+    double phase = 0.0;
     float frequency = 0.01f;
     double output = 0.0;
     double randomValue = 0.0;

@@ -180,10 +180,14 @@ void KavrelAudioProcessor::readPlayHead() noexcept
         }
     }
 
-    if (numerator > 0 && denominator > 0)
+    // The synced modulation rate follows the time signature, so a new one
+    // is a change like a new tempo.
+    if (numerator > 0 && denominator > 0
+        && (numerator != timeSignatureNumerator || denominator != timeSignatureDenominator))
     {
         timeSignatureNumerator = numerator;
         timeSignatureDenominator = denominator;
+        parametersChanged.store (true, std::memory_order_release);
     }
 }
 

@@ -85,11 +85,35 @@ TEST (QX_QuadratureOsc, CubicReadingPassesThroughTheTableAndScalesTheRate)
     }
 
     osc.processModulated (2.5);
-    EXPECT_FLOAT_EQ (osc.getPhase(), 302.5f);
+    EXPECT_DOUBLE_EQ (osc.getPhase(), 302.5);
 
     // Unipolar output maps -1..1 onto 0..1.
     osc.setUnipolar (true);
     EXPECT_FLOAT_EQ (osc.getOutput(), (float) ((osc.getOutputValue() + 1.0) * 0.5));
+}
+
+TEST (QX_QuadratureOsc, TheSlowestRatesKeepTime)
+{
+    struct Case { const char* name; double rate; float hz; };
+
+    // "32x" at 60 bpm is one cycle in 32 s; at 192 kHz with HQ the engine
+    // runs at 384 kHz, where a step is a few millionths of a table entry.
+    for (auto c : { Case { "32x at 60 bpm, 384 kHz", 384000.0, 1.0f / 32.0f },
+                    Case { "32x at 20 bpm, 96 kHz", 96000.0, 1.0f / 96.0f },
+                    Case { "slowest free rate, 44.1 kHz", 44100.0, 0.089f } })
+    {
+        QX_QuadratureOsc osc;
+        osc.prepare (c.rate);
+        osc.setFrequency (c.hz);
+
+        // A quarter of a cycle's samples must move a quarter of the table.
+        const auto samples = (int) std::lround (0.25 * c.rate / (double) c.hz);
+
+        for (int n = 0; n < samples; ++n)
+            osc.tick (QX_QuadratureOsc::triangle);
+
+        EXPECT_NEAR (osc.getPhase(), QX_QuadratureOsc::tableLength / 4.0, 1.0e-4 * QX_QuadratureOsc::tableLength) << c.name;
+    }
 }
 
 TEST (ParameterMappings, FreeAndSyncedLfoRates)

@@ -352,7 +352,7 @@ TEST (BlockFrame, BusLayoutsAcceptedAndRefused)
     EXPECT_FALSE (processor.checkBusesLayoutSupported (sidechain));
 }
 
-TEST (BlockFrame, HostTempoIsTruncatedToWholeBeatsPerMinute)
+namespace
 {
     struct FixedPlayHead : juce::AudioPlayHead
     {
@@ -360,12 +360,17 @@ TEST (BlockFrame, HostTempoIsTruncatedToWholeBeatsPerMinute)
         {
             PositionInfo info;
             info.setBpm (bpm);
+            info.setTimeSignature (signature);
             return info;
         }
 
         double bpm = 120.0;
+        juce::AudioPlayHead::TimeSignature signature;
     };
+}
 
+TEST (BlockFrame, HostTempoIsTruncatedToWholeBeatsPerMinute)
+{
     FixedPlayHead playHead;
     KavrelAudioProcessor processor;
     processor.setPlayHead (&playHead);
@@ -386,6 +391,29 @@ TEST (BlockFrame, HostTempoIsTruncatedToWholeBeatsPerMinute)
     processor.setPlayHead (nullptr);
     processor.processBlock (buffer, midi);
     EXPECT_EQ (processor.getTempo(), 120) << "no play head means 120 bpm";
+}
+
+TEST (BlockFrame, ATimeSignatureChangeReachesTheSyncedModulation)
+{
+    FixedPlayHead playHead;
+    KavrelAudioProcessor processor;
+    processor.setPlayHead (&playHead);
+    processor.prepareToPlay (48000.0, 64);
+    setParameter (processor, SYNC, 1.0f);
+    setParameter (processor, MRATE, 16.5f / 26.0f);     // "1/4": one cycle per beat of 4/4
+    juce::AudioBuffer<float> buffer (2, 64);
+    juce::MidiBuffer midi;
+
+    struct Case { int numerator, denominator; double hz; };
+
+    for (auto c : { Case { 4, 4, 2.0 }, Case { 3, 4, 1.5 }, Case { 6, 8, 1.5 }, Case { 4, 4, 2.0 } })
+    {
+        playHead.signature = { c.numerator, c.denominator };
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        EXPECT_NEAR (processor.getSignalChain().getEngine().getLfoFrequencyHz(), c.hz, 1.0e-4)
+            << c.numerator << "/" << c.denominator;
+    }
 }
 
 } // namespace ostrel
