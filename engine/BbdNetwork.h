@@ -197,7 +197,7 @@ public:
     {
         juce::ScopedNoDenormals noDenormals;
 
-        const auto feedbackGain = feedbackGainTable[reverbMode ? 1 : 0][(size_t) position];
+        const auto feedbackGain = ParameterMappings::feedbackPathGain (reverbMode, position);
 
         // The clocks depend on nothing the signal does, so each sample's are
         // worked out while the sample before it is processed: their chain of
@@ -433,9 +433,6 @@ private:
     }
 
     //==============================================================================
-    static constexpr float feedbackGainTable[2][4] { { 1.1f, 1.2f, 1.35f, 1.89f },      // Echo
-                                                     { 0.56f, 0.63f, 0.67f, 0.82f } };  // Reverb
-
     double sampleRate = 44100.0;
 
     ChipBank leftBank, rightBank;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace ostrel
 {
@@ -134,6 +135,36 @@ float ParameterMappings::feedbackAmount (float regen) noexcept
 float ParameterMappings::feedbackTrim (float trim) noexcept
 {
     return 1.5f * std::pow (trim, 1.5849625f) + 0.5f;
+}
+
+float ParameterMappings::feedbackPathGain (bool reverbMode, int timeSwitchPosition) noexcept
+{
+    static constexpr float gains[2][4] { { 1.1f, 1.2f, 1.35f, 1.89f },      // Echo
+                                         { 0.56f, 0.63f, 0.67f, 0.82f } };  // Reverb
+
+    return gains[reverbMode ? 1 : 0][(size_t) std::clamp (timeSwitchPosition, 0, 3)];
+}
+
+double ParameterMappings::tailSeconds (float echoTimeMs, float regen, float trim, bool reverbMode, int timeSwitchPosition) noexcept
+{
+    // What one pass round the loop keeps, beyond the nominal gain, measured
+    // with noise bursts at every position (the highest seen, so that the
+    // estimate errs long). Reverb's loop runs longer than its first echo,
+    // which the figures above 1 account for.
+    static constexpr double passLoss[2][4] { { 0.80, 0.72, 0.65, 0.48 },     // Echo
+                                             { 1.60, 1.30, 1.10, 0.95 } };   // Reverb
+
+    const auto p = (size_t) std::clamp (timeSwitchPosition, 0, 3);
+    const auto loopGain = (double) feedbackAmount (regen) * (double) feedbackTrim (trim)
+                        * (double) feedbackPathGain (reverbMode, (int) p) * passLoss[reverbMode ? 1 : 0][p];
+
+    if (loopGain >= 0.98)
+        return std::numeric_limits<double>::infinity();
+
+    // The first echo, then as many passes as 60 dB of decay take, with a
+    // quarter more and half a second for the filters and the reverb's spread.
+    const auto passes = loopGain > 0.0 ? 1.0 + 60.0 / (-20.0 * std::log10 (loopGain)) : 1.0;
+    return 1.25 * passes * (double) echoTimeMs * 0.001 + 0.5;
 }
 
 float ParameterMappings::clockTrim (float clockTrimmer) noexcept

@@ -85,6 +85,19 @@ namespace ParameterMappings
     /** The feedback trim for the normalised FGC value: 0.5 at 0 to 2.0 at 1. */
     float feedbackTrim (float trim) noexcept;
 
+    /** The gain of the regeneration path for a mode and time-switch position:
+        the longer chains lose more in their chips and get more make-up.
+    */
+    float feedbackPathGain (bool reverbMode, int timeSwitchPosition) noexcept;
+
+    /** How long in seconds the echoes ring on after the input stops, until
+        60 dB down, for an echo time and the normalised FBK and FGC values;
+        infinite where the regeneration sustains itself. An estimate from the
+        nominal loop gain and the losses measured in the chips and compander,
+        erring long.
+    */
+    double tailSeconds (float echoTimeMs, float regen, float trim, bool reverbMode, int timeSwitchPosition) noexcept;
+
     /** The clock trim factor for the real DEXT value (0.1 and below count as 0.1). */
     float clockTrim (float clockTrimmer) noexcept;
 

@@ -147,32 +147,9 @@ juce::String QX_NewFloatParameter::getTimeSwitchText (float normalised) const
     return timeSwitchTexts[position + (isSynced() ? 4 : 0)];
 }
 
-/** The echo time a DELTIME value gives with the other current settings, as
-    the delay readout will show it once the chips have glided there.
-*/
-static float echoTimeFor (const KavrelAudioProcessor& owner, float delayTime)
-{
-    ParameterMappings::EchoSettings settings;
-    settings.sync = owner.getParameterHandle (SYNC).getValue() > 0.5f;
-    settings.reverbMode = owner.getParameterHandle (FXMODE).getValue() > 0.5f;
-
-    const auto& timeSwitch = owner.getParameterHandle (TIMESW);
-    settings.timeSwitchPosition = juce::jlimit (0, 3, (int) std::nearbyint (timeSwitch.toReal (timeSwitch.getValue())));
-
-    const auto& clockTrimmer = owner.getParameterHandle (DEXT);
-    settings.clockTrimmer = clockTrimmer.toReal (clockTrimmer.getValue());
-    settings.tempo = owner.getTempo();
-
-    const auto& engine = owner.getSignalChain().getEngine();
-    settings.stages = engine.getChipStages();
-    settings.maximumChipDelayMs = engine.getMaximumChipDelayMs();
-
-    return ParameterMappings::nominalEchoTimeMs (delayTime, settings);
-}
-
 juce::String QX_NewFloatParameter::getDelayText (float normalised) const
 {
-    const auto delayMs = (double) echoTimeFor (owner, normalised);
+    const auto delayMs = (double) owner.getEchoTimeMs (normalised);
 
     if (isSynced())
     {
@@ -211,7 +188,7 @@ float QX_NewFloatParameter::getDelayValue (const juce::String& text) const
         for (int step = 0; step <= delayDivisionSteps; ++step)
         {
             const auto v = valueForDivision (step, delayDivisionSteps);
-            const auto distance = std::abs ((double) echoTimeFor (owner, v) / beatMs - SyncDivisions::getBeats (wanted));
+            const auto distance = std::abs ((double) owner.getEchoTimeMs (v) / beatMs - SyncDivisions::getBeats (wanted));
 
             if (distance < bestDistance)
             {
@@ -228,24 +205,24 @@ float QX_NewFloatParameter::getDelayValue (const juce::String& text) const
     const auto wantedMs = text.trim().trimCharactersAtStart ("~").getDoubleValue();
     auto low = 0.0f, high = 1.0f;
 
-    if (wantedMs >= (double) echoTimeFor (owner, low))
+    if (wantedMs >= (double) owner.getEchoTimeMs (low))
         return low;
 
-    if (wantedMs <= (double) echoTimeFor (owner, high))
+    if (wantedMs <= (double) owner.getEchoTimeMs (high))
         return high;
 
     for (int i = 0; i < 40; ++i)
     {
         const auto middle = 0.5f * (low + high);
 
-        if ((double) echoTimeFor (owner, middle) > wantedMs)
+        if ((double) owner.getEchoTimeMs (middle) > wantedMs)
             low = middle;
         else
             high = middle;
     }
 
     // Of the two ends the one nearer the typed time.
-    return std::abs ((double) echoTimeFor (owner, low) - wantedMs) <= std::abs ((double) echoTimeFor (owner, high) - wantedMs) ? low : high;
+    return std::abs ((double) owner.getEchoTimeMs (low) - wantedMs) <= std::abs ((double) owner.getEchoTimeMs (high) - wantedMs) ? low : high;
 }
 
 juce::String QX_NewFloatParameter::getRateText (float normalised) const

@@ -1,5 +1,6 @@
 #include "processor/KavrelAudioProcessor.h"
 
+#include "engine/ParameterMappings.h"
 #include "parameters/ParameterTable.h"
 #include "presets/PresetFiles.h"
 #include "state/PluginStateFormat.h"
@@ -218,7 +219,42 @@ void KavrelAudioProcessor::reset()
 }
 
 //==============================================================================
-double KavrelAudioProcessor::getTailLengthSeconds() const    { return 0.0; }
+double KavrelAudioProcessor::getTailLengthSeconds() const
+{
+    // Without the echo only the oversampler's latency trails the input.
+    if (getParameterHandle (POWER).getValue() <= 0.5f || getParameterHandle (MIX).getValue() <= 0.0f)
+        return (double) getLatencySamples() / juce::jmax (1.0, getSampleRate());
+
+    // The echo time the delay setting gives, not the gliding readout, so the
+    // answer does not depend on when the host asks.
+    return ParameterMappings::tailSeconds (getEchoTimeMs (getParameterHandle (DELTIME).getValue()),
+                                           getParameterHandle (FBK).getValue(), getParameterHandle (FGC).getValue(),
+                                           getParameterHandle (FXMODE).getValue() > 0.5f, getTimeSwitchPosition());
+}
+
+int KavrelAudioProcessor::getTimeSwitchPosition() const noexcept
+{
+    const auto& timeSwitch = getParameterHandle (TIMESW);
+    return juce::jlimit (0, 3, (int) std::nearbyint (timeSwitch.toReal (timeSwitch.getValue())));
+}
+
+float KavrelAudioProcessor::getEchoTimeMs (float delayTime) const noexcept
+{
+    ParameterMappings::EchoSettings echo;
+    echo.sync = getParameterHandle (SYNC).getValue() > 0.5f;
+    echo.reverbMode = getParameterHandle (FXMODE).getValue() > 0.5f;
+    echo.timeSwitchPosition = getTimeSwitchPosition();
+
+    const auto& clockTrimmer = getParameterHandle (DEXT);
+    echo.clockTrimmer = clockTrimmer.toReal (clockTrimmer.getValue());
+    echo.tempo = getTempo();
+
+    const auto& engine = chain.getEngine();
+    echo.stages = engine.getChipStages();
+    echo.maximumChipDelayMs = engine.getMaximumChipDelayMs();
+
+    return ParameterMappings::nominalEchoTimeMs (delayTime, echo);
+}
 bool KavrelAudioProcessor::acceptsMidi() const               { return false; }
 bool KavrelAudioProcessor::producesMidi() const              { return false; }
 bool KavrelAudioProcessor::isMidiEffect() const              { return false; }

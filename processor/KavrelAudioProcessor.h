@@ -73,6 +73,16 @@ public:
     */
     void setRandomSeed (juce::int64 seed) noexcept       { chain.getEngine().setRandomSeed (seed); }
 
+    /** The time in ms after which the echo first comes back for a normalised
+        DELTIME value, with the current tempo, mode, time switch and clock
+        trimmer, as the delay readout shows it once the chips have glided
+        there. Any thread.
+    */
+    float getEchoTimeMs (float delayTime) const noexcept;
+
+    /** The time-switch position 0..3 the TIMESW parameter selects; any thread. */
+    int getTimeSwitchPosition() const noexcept;
+
     /** The host tempo in whole beats per minute, as the sync uses it; any thread. */
     int getTempo() const noexcept                        { return tempo.load (std::memory_order_relaxed); }
 

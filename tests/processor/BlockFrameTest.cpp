@@ -416,4 +416,62 @@ TEST (BlockFrame, ATimeSignatureChangeReachesTheSyncedModulation)
     }
 }
 
+TEST (BlockFrame, TheReportedTailCoversTheEchoesAndNoMore)
+{
+    struct Case { const char* name; float mode; float position; float regen; float trim; bool sustains; };
+
+    for (auto c : { Case { "defaults: Reverb, Regen 5",         1.0f, 0.0f, 0.5f, 0.5f, false },
+                    Case { "Echo, ten chips, Regen 10",         0.0f, 3.0f, 1.0f, 0.5f, false },
+                    Case { "Echo, two chips, Regen 3",          0.0f, 0.0f, 0.3f, 0.5f, false },
+                    Case { "Reverb, position 2, trimmer 200 %", 1.0f, 2.0f, 0.3f, 1.0f, false },
+                    Case { "no regeneration",                   0.0f, 1.0f, 0.0f, 0.5f, false },
+                    Case { "trimmer 200 %, Regen 7: sustains",  0.0f, 1.0f, 0.7f, 1.0f, true } })
+    {
+        SCOPED_TRACE (c.name);
+        KavrelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 480);
+        setParameter (processor, FXMODE, c.mode);
+        setParameter (processor, TIMESW, c.position / 3.0f);
+        setParameter (processor, FBK, c.regen);
+        setParameter (processor, FGC, c.trim);
+
+        const auto reported = processor.getTailLengthSeconds();
+
+        if (c.sustains)
+        {
+            EXPECT_TRUE (std::isinf (reported));
+            continue;
+        }
+
+        ASSERT_TRUE (std::isfinite (reported));
+
+        // A 50 ms noise burst, then silence: the last 10 ms block above
+        // -60 dB of the loudest one ends the audible tail.
+        juce::Random random (9);
+        juce::AudioBuffer<float> buffer (2, 480);
+        juce::MidiBuffer midi;
+        auto peak = 0.0f;
+        auto lastAudibleBlock = 0;
+        const auto burstBlocks = 5, maximumBlocks = 100 * 60;
+
+        for (int block = 0; block < maximumBlocks && block < lastAudibleBlock + 300; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 480; ++i)
+                    buffer.setSample (ch, i, block < burstBlocks ? 0.5f * (2.0f * random.nextFloat() - 1.0f) : 0.0f);
+
+            processor.processBlock (buffer, midi);
+            const auto level = buffer.getMagnitude (0, 480);
+            peak = juce::jmax (peak, level);
+
+            if (level > 0.001f * peak)
+                lastAudibleBlock = block;
+        }
+
+        const auto measured = (lastAudibleBlock - burstBlocks) * 0.01;
+        EXPECT_GE (reported, measured);
+        EXPECT_LE (reported, 4.0 * measured + 1.0) << "measured " << measured << " s";
+    }
+}
+
 } // namespace ostrel

@@ -1,42 +1,90 @@
 #include "ProcessorTestHelpers.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <functional>
 #include <new>
 
-// This test binary replaces the global allocation functions so that it can
-// count every heap allocation made while the audio callback runs.
+// This test binary replaces the C allocation functions and the global
+// operators new so that it can count every heap allocation made while the
+// audio callback runs: the framework's buffers allocate through malloc, and
+// aligned storage through aligned new. glibc's own entry points do the work.
+extern "C"
+{
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void __libc_free (void*);
+}
+
 namespace
 {
     std::atomic<bool> counting { false };
     std::atomic<long> allocations { 0 };
 
-    void* allocate (std::size_t size)
+    void countOne() noexcept
     {
         if (counting.load (std::memory_order_relaxed))
             allocations.fetch_add (1, std::memory_order_relaxed);
+    }
 
+    void* allocateOrThrow (std::size_t size)
+    {
         if (auto* p = std::malloc (size == 0 ? 1 : size))
+            return p;
+
+        throw std::bad_alloc();
+    }
+
+    void* allocateAlignedOrThrow (std::size_t size, std::align_val_t alignment)
+    {
+        countOne();
+
+        if (auto* p = __libc_memalign ((std::size_t) alignment, size == 0 ? 1 : size))
             return p;
 
         throw std::bad_alloc();
     }
 }
 
-void* operator new (std::size_t size)                                 { return allocate (size); }
-void* operator new[] (std::size_t size)                               { return allocate (size); }
+extern "C"
+{
+    void* malloc (std::size_t size)                       { countOne(); return __libc_malloc (size); }
+    void* calloc (std::size_t count, std::size_t size)    { countOne(); return __libc_calloc (count, size); }
+    void* realloc (void* p, std::size_t size)             { countOne(); return __libc_realloc (p, size); }
+    void* aligned_alloc (std::size_t alignment, std::size_t size)   { countOne(); return __libc_memalign (alignment, size); }
+    void free (void* p)                                   { __libc_free (p); }
+
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        countOne();
+        *result = __libc_memalign (alignment, size);
+        return *result != nullptr ? 0 : ENOMEM;
+    }
+}
+
+void* operator new (std::size_t size)                                 { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size)                               { return allocateOrThrow (size); }
+void* operator new (std::size_t size, std::align_val_t alignment)     { return allocateAlignedOrThrow (size, alignment); }
+void* operator new[] (std::size_t size, std::align_val_t alignment)   { return allocateAlignedOrThrow (size, alignment); }
 void* operator new (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try { return allocateOrThrow (size); } catch (...) { return nullptr; }
 }
 void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
 {
-    try { return allocate (size); } catch (...) { return nullptr; }
+    try { return allocateOrThrow (size); } catch (...) { return nullptr; }
 }
 void operator delete (void* p) noexcept                               { std::free (p); }
 void operator delete[] (void* p) noexcept                             { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept                  { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept                { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept             { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept           { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept    { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept  { std::free (p); }
 
 namespace ostrel
 {
@@ -99,15 +147,38 @@ TEST (RealtimeSafety, ProcessingNeverAllocates)
         EXPECT_EQ (countAllocationsWhileProcessing (scenario), 0) << scenario.what;
 }
 
-TEST (RealtimeSafety, TheCounterSeesAllocations)
+TEST (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
 {
-    // Guards the guard: a replaced operator new that never counted would let
-    // every allocation through unnoticed.
-    counting.store (true);
-    allocations.store (0);
-    auto text = std::make_unique<juce::String> ("an allocation");
-    counting.store (false);
-    EXPECT_GT (allocations.load(), 0);
+    // Guards the guard: a replacement that missed one path would let those
+    // allocations through unnoticed. Called through volatile pointers so the
+    // compiler cannot drop an allocation it can see is freed unused.
+    struct alignas (64) Aligned { float lanes[16]; };
+    void* (*volatile cMalloc) (std::size_t) = std::malloc;
+    void* (*volatile cCalloc) (std::size_t, std::size_t) = std::calloc;
+    void* (*volatile cRealloc) (void*, std::size_t) = std::realloc;
+    void* (*volatile cAlignedAlloc) (std::size_t, std::size_t) = std::aligned_alloc;
+
+    struct Case { const char* what; std::function<void()> allocate; };
+
+    const Case cases[] {
+        { "malloc",         [&] { std::free (cMalloc (100)); } },
+        { "calloc",         [&] { std::free (cCalloc (10, 10)); } },
+        { "realloc",        [&] { std::free (cRealloc (nullptr, 100)); } },
+        { "aligned_alloc",  [&] { std::free (cAlignedAlloc (64, 128)); } },
+        { "posix_memalign", [&] { void* p = nullptr; EXPECT_EQ (posix_memalign (&p, 64, 128), 0); std::free (p); } },
+        { "new",            [] { auto p = std::make_unique<juce::String> ("an allocation"); } },
+        { "aligned new",    [] { auto p = std::make_unique<Aligned>(); } },
+        { "an audio buffer growing", [] { juce::AudioBuffer<float> b (2, 16); b.setSize (2, 4096); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        counting.store (true);
+        allocations.store (0);
+        c.allocate();
+        counting.store (false);
+        EXPECT_GT (allocations.load(), 0) << c.what;
+    }
 }
 
 } // namespace ostrel
