@@ -56,6 +56,8 @@ void BbdChip::prepare (double rate) noexcept
     isRD5108A = std::strcmp (model->name, "RD5108A") == 0;
 
     delaySmoother.setTime (rate, 0.1);
+    delaySmoother.setState (0.0f);
+    delaySet = false;
 }
 
 } // namespace ostrel

@@ -39,7 +39,7 @@ public:
 
     /** Sizes the buckets for the longest delay at the rate (as far as the
         reserved memory allows), empties them and clears the DC blocker; the
-        smoothed delay restarts at 0 samples and glides to its target.
+        first delay set afterwards is taken at once, later ones glide.
 
         Emptying costs nothing however long the buckets are: the buckets not
         written since the prepare read as silence (see positionFor()), so a
@@ -326,6 +326,7 @@ private:
     double inverseLevelStep = 1.0 / 2047.0;
     double maximumLevel = 2047.0;
     OnePoleSmoother delaySmoother;
+    bool delaySet = false;
     OnePoleFilter dcBlocker;
     float cutoffParameter = 10000.0f;
     int stages = 512;
@@ -342,6 +343,15 @@ inline float BbdChip::setDelay (float delayMs) noexcept
 
     delaySmoother.setTarget ((float) ((double) b * sampleRate * 0.001));
     currentDelay = held;
+
+    // Gliding up from no delay after a prepare would stretch whatever enters
+    // the buckets meanwhile, and the compander's expander turns a stretched
+    // transient into a loud one; so the first delay is taken at once.
+    if (! delaySet)
+    {
+        delaySmoother.setState (delaySmoother.getTarget());
+        delaySet = true;
+    }
 
     float cutoff;
 

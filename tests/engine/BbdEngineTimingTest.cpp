@@ -232,4 +232,32 @@ TEST (BbdEngineTiming, LongEchoesComeBackWhenTheReadoutSays)
     }
 }
 
+TEST (BbdEngineTiming, AClickRightAfterAPrepareComesBackNoLouderThanLater)
+{
+    // Regen 0, Return full: one echo of a full-scale click. The chips start
+    // at their delay, so a click in the first millisecond is treated like
+    // any other.
+    const auto rate = 48000.0;
+    auto parameters = echoOnlyParameters (0, 0.5f, 1.0f, false);
+    float peaks[2] {};
+
+    for (int i = 0; i < 2; ++i)
+    {
+        auto engine = std::make_unique<BbdEngine>();
+        engine->setRandomSeed (3);
+        engine->prepare (rate);
+        engine->updateFromParameters (parameters);
+
+        std::vector<float> input ((size_t) rate, 0.0f);
+        input[(size_t) (i == 0 ? 48 : 4800)] = 1.0f;
+        std::vector<float> left, right;
+        test::render (*engine, input, left, right);
+
+        for (size_t n = 0; n < input.size(); ++n)
+            peaks[i] = std::max ({ peaks[i], std::abs (left[n]), std::abs (right[n]) });
+    }
+
+    EXPECT_NEAR (20.0f * std::log10 (peaks[0] / peaks[1]), 0.0f, 0.5f) << "1 ms after the prepare against 100 ms";
+}
+
 } // namespace ostrel
