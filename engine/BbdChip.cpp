@@ -24,9 +24,16 @@ BbdChip::BbdChip (const ChipModel& chipModel) noexcept
 void BbdChip::reserve (double maximumRate, double longestDelay, int maximumLength)
 {
     longestDelayMs = longestDelay;
-    const auto length = std::min (bufferLengthFor (longestDelayMs, maximumRate), (double) maximumLength);
-    reservedLength = std::max (minimumLength, (int) length);
+    const auto length = std::max (minimumLength, (int) std::min (bufferLengthFor (longestDelayMs, maximumRate), (double) maximumLength));
+
+    // Hosts call prepareToPlay again with nothing changed; the buckets and
+    // what they hold stay then. New storage starts empty, prepared again.
+    if (length == reservedLength && buffer != nullptr)
+        return;
+
+    reservedLength = length;
     buffer.reset (new float[(size_t) reservedLength + 1]);
+    prepare (sampleRate);
 }
 
 void BbdChip::prepare (double rate) noexcept

@@ -12,7 +12,15 @@ static int tenMillisecondsAt (double rate) noexcept
 
 void DryDelayLine::reserve (double maximumRate)
 {
-    buffer.resize ((size_t) std::max (1, tenMillisecondsAt (maximumRate)), 0.0f);
+    const auto length = (size_t) std::max (1, tenMillisecondsAt (maximumRate));
+
+    if (length == buffer.size())
+        return;
+
+    // The line in use must stay inside the new storage until it is prepared.
+    buffer.assign (length, 0.0f);
+    size = std::min (size, (int) length);
+    writeIndex = 0;
 }
 
 void DryDelayLine::prepare (double processingRate) noexcept

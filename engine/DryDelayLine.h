@@ -36,9 +36,11 @@ public:
     int getSize() const noexcept    { return size; }
 
 private:
-    int size = 0;
+    // One silent sample until the line is prepared, so that a block processed
+    // before that (a host that skips prepareToPlay) stays inside the storage.
+    int size = 1;
     int writeIndex = 0;
-    std::vector<float> buffer;
+    std::vector<float> buffer = std::vector<float> (1, 0.0f);
 };
 
 } // namespace ostrel

@@ -300,4 +300,34 @@ TEST (BbdChip, APrepareEmptiesTheBucketsWithoutClearingThem)
     EXPECT_LT (peak, 0.25f * 4.0f / 2047.0f);
 }
 
+TEST (BbdChip, ReservingAgainNeverReadsUnwrittenMemory)
+{
+    const auto rate = 48000.0;
+    auto twin = makeChip (rate, 200.0);
+    auto chip = makeChip (rate, 200.0);
+    twin->setDelay (150.0f);
+    chip->setDelay (150.0f);
+
+    auto tone = [] (int n) { return 0.5f * std::sin (0.01f * (float) n); };
+    int n = 0;
+
+    for (; n < (int) rate / 2; ++n)
+        ASSERT_EQ (chip->process (tone (n)), twin->process (tone (n)));
+
+    // A host preparing again with nothing changed: the chip carries on as if
+    // nothing happened.
+    chip->reserve (rate, 200.0, 1 << 22);
+
+    for (; n < (int) rate; ++n)
+        ASSERT_EQ (chip->process (tone (n)), twin->process (tone (n))) << n;
+
+    // New storage for a higher rate starts empty: only dither comes out.
+    chip->reserve (2.0 * rate, 200.0, 1 << 22);
+    chip->prepare (rate);
+    chip->setDelay (190.0f);
+
+    for (int i = 0; i < (int) (0.15 * rate); ++i)
+        ASSERT_LT (std::abs (chip->process (0.0f)), 0.25f * 4.0f / 2047.0f) << i;
+}
+
 } // namespace ostrel
