@@ -26,19 +26,28 @@ pluginLookAndFeel::pluginLookAndFeel()
 
 pluginLookAndFeel::~pluginLookAndFeel() = default;
 
+namespace
+{
+    void fillAndOutline (juce::Graphics& g, const juce::Path& shape, juce::Colour fill, juce::Colour outline,
+                         const juce::PathStrokeType& stroke)
+    {
+        g.setColour (fill);
+        g.fillPath (shape);
+        g.setColour (outline);
+        g.strokePath (shape, stroke);
+    }
+}
+
 //==============================================================================
 void pluginLookAndFeel::fillTextEditorBackground (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     // Every text editor in the panel is the value-entry box of a knob, so it
     // takes the knob text-box colours rather than the editor's own.
-    const juce::Rectangle<float> box (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f);
-    juce::Path outline;
-    outline.addRoundedRectangle (box, 6.0f);
-
-    g.setColour (editor.findColour (juce::Slider::textBoxBackgroundColourId));
-    g.fillPath (outline);
-    g.setColour (editor.findColour (juce::Slider::textBoxOutlineColourId));
-    g.strokePath (outline, juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    juce::Path box;
+    box.addRoundedRectangle (1.0f, 1.0f, (float) width - 2.0f, (float) height - 2.0f, 6.0f);
+    fillAndOutline (g, box, editor.findColour (juce::Slider::textBoxBackgroundColourId),
+                    editor.findColour (juce::Slider::textBoxOutlineColourId),
+                    juce::PathStrokeType (2.0f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
 }
 
 void pluginLookAndFeel::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&)
@@ -49,13 +58,11 @@ void pluginLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bu
                                     const juce::Rectangle<float>& body)
 {
     // The bubble always sits above its control, so it needs no arrow.
-    juce::Path outline;
-    outline.addRoundedRectangle (body, 6.0f);
-
-    g.setColour (bubble.findColour (juce::BubbleComponent::backgroundColourId));
-    g.fillPath (outline);
-    g.setColour (bubble.findColour (juce::BubbleComponent::outlineColourId));
-    g.strokePath (outline, juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
+    juce::Path shape;
+    shape.addRoundedRectangle (body, 6.0f);
+    fillAndOutline (g, shape, bubble.findColour (juce::BubbleComponent::backgroundColourId),
+                    bubble.findColour (juce::BubbleComponent::outlineColourId),
+                    juce::PathStrokeType (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt));
 }
 
 //==============================================================================

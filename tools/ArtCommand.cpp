@@ -213,7 +213,7 @@ namespace
     {
         constexpr int margin = 20;
         constexpr int sheetWidth = 1330 + 2 * margin;
-        juce::Image image (juce::Image::ARGB, sheetWidth, 1300, true);
+        juce::Image image (juce::Image::ARGB, sheetWidth, 1110, true);
         juce::Graphics g (image);
         g.fillAll (juce::Colour (0xff0b0b0c));
 
@@ -247,11 +247,11 @@ namespace
         g.fillRoundedRectangle (x - 8.0f, 692.0f, (float) aboutLogo.getWidth() + 16.0f, 48.0f, 6.0f);
         drawLabelled (g, aboutLogo, "aboutLogo (on the about card)", { x, 700.0f }, 32.0f);
 
-        drawLabelled (g, frameRow (freeStrip, 220, { 0, 1, 2, 3 }), "timeSwitchStripFree, 4 frames", { (float) margin, 900.0f }, 80.0f);
-        drawLabelled (g, frameRow (syncStrip, 220, { 0, 1, 2, 3 }), "timeSwitchStripSync, 4 frames", { (float) margin, 1010.0f }, 80.0f);
+        drawLabelled (g, frameRow (freeStrip, 220, { 0, 1, 2, 3 }), "timeSwitchStripFree, 4 frames", { (float) margin, 900.0f }, 70.0f);
+        drawLabelled (g, frameRow (syncStrip, 220, { 0, 1, 2, 3 }), "timeSwitchStripSync, 4 frames", { (float) margin, 1000.0f }, 70.0f);
         std::vector<int> allMeterFrames (13);
         std::iota (allMeterFrames.begin(), allMeterFrames.end(), 0);
-        drawLabelled (g, frameRow (meterStrip, 482, allMeterFrames), "meterStrip, 13 frames", { 700.0f, 900.0f }, 190.0f);
+        drawLabelled (g, frameRow (meterStrip, 482, allMeterFrames), "meterStrip, 13 frames", { 620.0f, 900.0f }, 160.0f);
 
         file.getParentDirectory().createDirectory();
         return writePng (image, file) ? 0 : 1;

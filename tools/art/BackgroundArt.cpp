@@ -67,7 +67,7 @@ namespace
 
     const auto captionFont = [] { return boldFont (48.0f); };
     const auto legendFont = [] { return boldFont (28.0f); };
-    const auto titleFont = [] { return boldFont (30.0f); };
+    const auto titleFont = [] { return boldFont (34.0f); };
 
     /** Brushed metal: fine horizontal streaks of slowly changing brightness,
         darkened towards the rim by a soft vignette. */
@@ -140,8 +140,8 @@ namespace
 
         if (juce::String (group.title).isNotEmpty())
         {
-            g.setColour (palette::ink.withAlpha (0.62f));
-            drawSpacedText (g, group.title, titleFont(), { area.getCentreX(), area.getY() + 36.0f }, 6.0f);
+            g.setColour (palette::ink.withAlpha (0.75f));
+            drawSpacedText (g, group.title, titleFont(), { area.getCentreX(), area.getY() + 38.0f }, 7.0f);
         }
     }
 
@@ -185,28 +185,80 @@ namespace
         drawSpacedText (g, print.offLegend, legendFont(), { bounds.getCentreX(), bounds.getBottom() + 18.0f }, 2.0f);
     }
 
+    /** The product name across the top of the right-hand end, over the power
+        switch and the model plate. */
     void drawProductName (juce::Graphics& g)
     {
-        const auto right = 3770.0f;
+        constexpr float left = 3118.0f, right = 3772.0f, baseline = 262.0f;
+        const auto nameFont = boldFont (104.0f);
+        const auto modelFont = regularFont (104.0f);
+        const auto nameWidth = nameFont.getStringWidthFloat ("KAVREL") + 10.0f * 5.0f;
+        const auto modelWidth = modelFont.getStringWidthFloat ("TMX40");
+        const auto gap = 44.0f;
+        const auto start = (left + right - nameWidth - gap - modelWidth) / 2.0f;
+
         juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (boldFont (104.0f), "KAVREL", 0.0f, 0.0f);
+        glyphs.addLineOfText (nameFont, "KAVREL", start, baseline);
 
         for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
             glyphs.moveRangeOfGlyphs (i, 1, 10.0f * (float) i, 0.0f);
 
-        const auto nameWidth = glyphs.getBoundingBox (0, -1, true).getWidth();
         g.setColour (palette::ink);
-        glyphs.moveRangeOfGlyphs (0, -1, right - 330.0f - nameWidth, 262.0f);
         glyphs.draw (g);
 
         g.setColour (palette::amber);
-        g.setFont (regularFont (104.0f));
-        g.drawText ("TMX40", juce::Rectangle<float> (right - 310.0f, 262.0f - 104.0f * 0.79f, 310.0f, 104.0f),
-                    juce::Justification::topRight);
+        g.setFont (modelFont);
+        g.drawSingleLineText ("TMX40", juce::roundToInt (start + nameWidth + gap), juce::roundToInt (baseline));
 
         g.setColour (palette::ink.withAlpha (0.7f));
-        g.fillRect (right - 330.0f - nameWidth, 296.0f, nameWidth + 330.0f, 3.0f);
-        drawSpacedText (g, "ANALOG BBD ECHO & REVERB", boldFont (30.0f), { right - (nameWidth + 330.0f) / 2.0f, 336.0f }, 7.0f);
+        g.fillRect (left, 296.0f, right - left, 3.0f);
+        drawSpacedText (g, "ANALOG BBD ECHO & REVERB", boldFont (30.0f), { (left + right) / 2.0f, 336.0f }, 7.6f);
+    }
+
+    /** An engraved model plate beside the power switch. */
+    void drawModelPlate (juce::Graphics& g)
+    {
+        const juce::Rectangle<float> plate { 3452.0f, 560.0f, 320.0f, 250.0f };
+        juce::Path shape;
+        shape.addRoundedRectangle (plate, 10.0f);
+        dropShadow (g, shape, 6.0f, 0.6f);
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3c40), plate.getTopLeft(),
+                                                 juce::Colour (0xff232427), plate.getBottomRight(), false));
+        g.fillPath (shape);
+        g.setColour (juce::Colours::white.withAlpha (0.12f));
+        g.strokePath (shape, juce::PathStrokeType (1.5f));
+
+        const auto lines = { std::pair<const char*, float> { "MODEL TMX40", 34.0f }, { "BUCKET BRIGADE DELAY", 24.0f },
+                             { "10 CHIPS  \u00b7  2 BANKS", 24.0f }, { "OSTREL", 34.0f } };
+        auto y = plate.getY() + 46.0f;
+
+        for (const auto& [text, size] : lines)
+        {
+            g.setColour (palette::ink.withAlpha (size > 30.0f ? 0.95f : 0.7f));
+            drawSpacedText (g, juce::CharPointer_UTF8 (text), boldFont (size), { plate.getCentreX(), y }, 4.0f);
+            y += 52.0f;
+        }
+
+        for (const auto& corner : { plate.getTopLeft().translated (16.0f, 16.0f), plate.getTopRight().translated (-16.0f, 16.0f),
+                                    plate.getBottomLeft().translated (16.0f, -16.0f), plate.getBottomRight().translated (-16.0f, -16.0f) })
+        {
+            g.setColour (juce::Colour (0xff121314));
+            g.fillEllipse (juce::Rectangle<float> (9.0f, 9.0f).withCentre (corner));
+        }
+    }
+
+    /** Ventilation slots over the chips, cut through the face. */
+    void drawVents (juce::Graphics& g, float left, int slots)
+    {
+        for (int slot = 0; slot < slots; ++slot)
+        {
+            const juce::Rectangle<float> cut { left + 28.0f * (float) slot, 380.0f, 10.0f, 260.0f };
+            g.setColour (juce::Colour (0xff141516));
+            g.fillRoundedRectangle (cut, 6.5f);
+            g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.7f), cut.getTopLeft(),
+                                                     juce::Colours::white.withAlpha (0.16f), cut.getBottomRight(), false));
+            g.drawRoundedRectangle (cut.reduced (0.5f), 6.5f, 1.5f);
+        }
     }
 
     void drawPowerPrint (juce::Graphics& g)
@@ -249,8 +301,11 @@ namespace
         for (const auto& print : switches)
             drawSwitchPrint (g, print);
 
+        drawVents (g, 90.0f, 4);
+        drawVents (g, 633.0f, 4);
         drawPowerPrint (g);
         drawProductName (g);
+        drawModelPlate (g);
     }
 }
 

@@ -46,7 +46,7 @@ namespace
 
         if (lit)
         {
-            juce::DropShadow (litColour.withAlpha (0.55f), juce::roundToInt (lens.getWidth() * 0.35f), {})
+            juce::DropShadow (litColour.withAlpha (0.8f), juce::roundToInt (juce::jmax (8.0f, lens.getWidth() * 0.4f)), {})
                 .drawForPath (g, shape);
             g.setGradientFill (juce::ColourGradient (litColour.brighter (0.6f), lens.getCentre(),
                                                      litColour.darker (0.25f), lens.getTopLeft(), true));
@@ -75,6 +75,18 @@ namespace
         g.fillRoundedRectangle (area, cornerSize);
         g.setGradientFill (litGradient (area, juce::Colours::black.withAlpha (0.6f), juce::Colours::white.withAlpha (0.18f)));
         g.drawRoundedRectangle (area.reduced (1.0f), cornerSize, 2.0f);
+    }
+
+    /** A block standing proud of the panel: its shadow falls away from the
+        light and its face is lit from the upper left. */
+    void drawRaised (juce::Graphics& g, juce::Rectangle<float> area, float cornerSize, float shadowRadius,
+                     juce::Colour lit, juce::Colour shaded)
+    {
+        juce::Path shape;
+        shape.addRoundedRectangle (area, cornerSize);
+        dropShadow (g, shape, shadowRadius, 0.7f);
+        g.setGradientFill (litGradient (area, lit, shaded));
+        g.fillPath (shape);
     }
 
     void drawKnobFrame (juce::Graphics& g, float position)
@@ -112,8 +124,10 @@ namespace
                                                  juce::Colour (0xff111214), centre.translated (30.0f, 34.0f), true));
         g.fillPath (capTop);
 
-        g.setColour (juce::Colours::white.withAlpha (0.06f));
-        g.fillEllipse (centre.x - 34.0f, centre.y - 40.0f, 44.0f, 30.0f);
+        // A soft reflection of the light on the cap's upper left.
+        g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.07f), centre.translated (-18.0f, -22.0f),
+                                                 juce::Colours::transparentWhite, centre.translated (6.0f, 4.0f), true));
+        g.fillPath (capTop);
 
         // The pointer, a white line from near the centre to the cap's rim, and
         // its continuation engraved in the skirt.
@@ -125,11 +139,7 @@ namespace
     void drawMeterFrame (juce::Graphics& g, int litSegments)
     {
         const juce::Rectangle<float> bezel { 4.0f, 4.0f, 161.0f, 474.0f };
-        juce::Path bezelShape;
-        bezelShape.addRoundedRectangle (bezel, 12.0f);
-        dropShadow (g, bezelShape, 8.0f, 0.6f);
-        g.setGradientFill (litGradient (bezel, juce::Colour (0xff45484c), juce::Colour (0xff141516)));
-        g.fillPath (bezelShape);
+        drawRaised (g, bezel, 12.0f, 8.0f, juce::Colour (0xff45484c), juce::Colour (0xff141516));
 
         const auto window = bezel.reduced (11.0f);
         drawRecess (g, window, 6.0f, juce::Colour (0xff120d07));
@@ -151,7 +161,7 @@ namespace
         }
 
         g.setColour (palette::amber.withAlpha (0.85f));
-        const auto font = boldFont (21.0f);
+        const auto font = boldFont (24.0f);
 
         for (const auto& [label, segment] : { std::pair<const char*, int> { "0", 11 }, { "-10", 8 }, { "-20", 5 }, { "-30", 2 } })
         {
@@ -182,7 +192,7 @@ namespace
         drawRecess (g, plate, 12.0f, juce::Colour (0xff141517));
 
         g.setColour (palette::ink);
-        drawSpacedText (g, "TIME SWITCH", boldFont (24.0f), { plate.getCentreX(), plate.getY() + 20.0f }, 3.0f);
+        drawSpacedText (g, "TIME SWITCH", boldFont (30.0f), { plate.getCentreX(), plate.getY() + 22.0f }, 3.0f);
 
         for (int position = 0; position < 4; ++position)
         {
@@ -193,14 +203,10 @@ namespace
                                                         (float) (layout::timeButtonY + layout::timeButtonSide / 2 - layout::timeSwitch.getY()) / backgroundScale + 8.0f };
 
             g.setColour (palette::ink.withAlpha (position == selected ? 1.0f : 0.7f));
-            drawSpacedText (g, positionNames[position], boldFont (22.0f), { buttonCentre, plate.getY() + 52.0f }, 0.5f);
+            drawSpacedText (g, positionNames[position], boldFont (27.0f), { buttonCentre, plate.getY() + 55.0f }, 0.5f);
 
             const auto key = juce::Rectangle<float> (56.0f, 56.0f).withCentre (keyCentre);
-            juce::Path keyShape;
-            keyShape.addRoundedRectangle (key, 7.0f);
-            dropShadow (g, keyShape, 6.0f, 0.7f);
-            g.setGradientFill (litGradient (key, juce::Colour (0xff4b4e52), juce::Colour (0xff1a1b1d)));
-            g.fillPath (keyShape);
+            drawRaised (g, key, 7.0f, 6.0f, juce::Colour (0xff4b4e52), juce::Colour (0xff1a1b1d));
 
             drawLamp (g, key.reduced (9.0f), 4.0f, palette::amber, palette::amberDim, position == selected);
         }
@@ -215,11 +221,7 @@ namespace
         drawLamp (g, lamp, 13.0f, palette::lampRed, palette::lampRedDim, on);
 
         const juce::Rectangle<float> housing { 16.0f, 52.0f, 137.0f, 216.0f };
-        juce::Path housingShape;
-        housingShape.addRoundedRectangle (housing, 14.0f);
-        dropShadow (g, housingShape, 10.0f, 0.7f);
-        g.setGradientFill (litGradient (housing, juce::Colour (0xff3e4044), juce::Colour (0xff0d0d0e)));
-        g.fillPath (housingShape);
+        drawRaised (g, housing, 14.0f, 10.0f, juce::Colour (0xff3e4044), juce::Colour (0xff0d0d0e));
 
         const auto well = housing.reduced (10.0f);
         g.setColour (juce::Colour (0xff050505));
@@ -264,15 +266,26 @@ namespace
 
         const auto washer = circle (centre, 30.0f);
         dropShadow (g, washer, 6.0f, 0.7f);
-        g.setGradientFill (litGradient (washer.getBounds(), palette::metalLight, palette::metalDark));
+        g.setGradientFill (litGradient (washer.getBounds(), palette::metalLight.darker (0.25f), palette::metalDark.darker (0.5f)));
         g.fillPath (washer);
-
-        juce::Path nut;
-        nut.addPolygon (centre, 6, 23.0f, juce::MathConstants<float>::pi / 6.0f);
-        g.setGradientFill (litGradient (nut.getBounds(), juce::Colour (0xffc6cacf), juce::Colour (0xff3d4045)));
-        g.fillPath (nut);
         g.setColour (juce::Colours::black.withAlpha (0.5f));
-        g.strokePath (nut, juce::PathStrokeType (1.0f));
+        g.strokePath (washer, juce::PathStrokeType (1.0f));
+
+        // A hex nut whose six facets each take the light by how much they
+        // face the upper left.
+        for (int facet = 0; facet < 6; ++facet)
+        {
+            const auto from = juce::MathConstants<float>::pi / 3.0f * (float) facet;
+            const auto to = from + juce::MathConstants<float>::pi / 3.0f;
+            const auto facing = std::cos ((from + to) / 2.0f + juce::MathConstants<float>::pi / 4.0f);
+            juce::Path side;
+            side.addTriangle (centre, pointOnArc (centre, 23.0f, from), pointOnArc (centre, 23.0f, to));
+            g.setColour (palette::metalDark.interpolatedWith (palette::metalLight, 0.5f + 0.45f * facing));
+            g.fillPath (side);
+        }
+
+        g.setColour (juce::Colours::black.withAlpha (0.45f));
+        g.drawEllipse (juce::Rectangle<float> (34.0f, 34.0f).withCentre (centre), 1.0f);
 
         g.setColour (juce::Colour (0xff0a0a0b));
         g.fillPath (circle (centre, 11.0f));
