@@ -66,7 +66,7 @@ namespace
     };
 
     const auto captionFont = [] { return boldFont (48.0f); };
-    const auto legendFont = [] { return boldFont (28.0f); };
+    const auto legendFont = [] { return boldFont (32.0f); };
     const auto titleFont = [] { return boldFont (34.0f); };
 
     /** Brushed metal: fine horizontal streaks of slowly changing brightness,
@@ -175,11 +175,14 @@ namespace
         drawSpacedText (g, knob.caption, captionFont(), { centre.x, centre.y - numberRadius - 40.0f * size }, 4.0f);
     }
 
+    /** How far above a switch its caption's centre sits. */
+    constexpr float switchCaptionRise = 56.0f;
+
     void drawSwitchPrint (juce::Graphics& g, const SwitchPrint& print)
     {
         const auto bounds = toBackground (print.bounds);
         g.setColour (palette::ink);
-        drawSpacedText (g, print.caption, captionFont(), { bounds.getCentreX(), bounds.getY() - 62.0f }, 4.0f);
+        drawSpacedText (g, print.caption, captionFont(), { bounds.getCentreX(), bounds.getY() - switchCaptionRise }, 4.0f);
         g.setColour (palette::ink.withAlpha (0.85f));
         drawSpacedText (g, print.onLegend, legendFont(), { bounds.getCentreX(), bounds.getY() - 18.0f }, 2.0f);
         drawSpacedText (g, print.offLegend, legendFont(), { bounds.getCentreX(), bounds.getBottom() + 18.0f }, 2.0f);
@@ -300,6 +303,17 @@ namespace
 
         for (const auto& print : switches)
             drawSwitchPrint (g, print);
+
+        // An engraved rule keeps the sync switch's lower legend apart from the
+        // FX mode caption below it.
+        const auto syncBottom = toBackground (layout::syncSwitch).getBottom() + 18.0f;
+        const auto fxModeCaption = toBackground (layout::fxModeSwitch).getY() - switchCaptionRise;
+        const auto ruleY = std::round ((syncBottom + fxModeCaption) / 2.0f) - 2.0f;
+        const auto& modeGroup = groups[3].area;
+        g.setColour (juce::Colours::black.withAlpha (0.5f));
+        g.fillRect (modeGroup.getX() + 24.0f, ruleY, modeGroup.getWidth() - 48.0f, 2.0f);
+        g.setColour (juce::Colours::white.withAlpha (0.10f));
+        g.fillRect (modeGroup.getX() + 24.0f, ruleY + 2.0f, modeGroup.getWidth() - 48.0f, 1.0f);
 
         drawVents (g, 90.0f, 4);
         drawVents (g, 633.0f, 4);
