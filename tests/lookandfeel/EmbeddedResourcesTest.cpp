@@ -1,4 +1,5 @@
 #include "lookandfeel/EmbeddedTypefaces.h"
+#include "tools/art/PanelLayout.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -83,6 +84,56 @@ TEST (EmbeddedResources, SwitchPicturesShowTheirStates)
     {
         EXPECT_EQ (off.getBounds(), on.getBounds());
         EXPECT_FALSE (samePixels (off, on));
+    }
+}
+
+TEST (EmbeddedResources, TheKnobPointerSweepsTheArcThePanelPrints)
+{
+    const auto strip = juce::ImageCache::getFromMemory (BinaryData::knobStrip_png, BinaryData::knobStrip_pngSize);
+    const juce::Point<float> centre { 78.5f, 79.0f };
+
+    for (const auto frame : { 0, 32, 64, 95, 127 })
+    {
+        SCOPED_TRACE (frame);
+        const auto image = frameOf (strip, 158, frame);
+        const auto angle = art::knobAngle ((float) frame / 127.0f);
+        const auto onPointer = art::pointOnArc (centre, 32.0f, angle).roundToInt();
+        const auto opposite = art::pointOnArc (centre, 32.0f, angle + juce::MathConstants<float>::pi).roundToInt();
+
+        EXPECT_GT (image.getPixelAt (onPointer.x, onPointer.y).getBrightness(), 0.8f);
+        EXPECT_LT (image.getPixelAt (opposite.x, opposite.y).getBrightness(), 0.25f);
+    }
+}
+
+TEST (EmbeddedResources, EachTimeSwitchFrameLightsTheKeyUnderItsOwnButton)
+{
+    const juce::Image strips[] = {
+        juce::ImageCache::getFromMemory (BinaryData::timeSwitchStripFree_png, BinaryData::timeSwitchStripFree_pngSize),
+        juce::ImageCache::getFromMemory (BinaryData::timeSwitchStripSync_png, BinaryData::timeSwitchStripSync_pngSize),
+    };
+
+    // The panel's invisible buttons, in the display's own pixels.
+    const auto buttonCentre = [] (int position)
+    {
+        namespace layout = art::layout;
+        const juce::Point<int> designUnits { layout::timeButtonX + position * layout::timeButtonStep + layout::timeButtonSide / 2,
+                                             layout::timeButtonY + layout::timeButtonSide / 2 };
+        return ((designUnits - layout::timeSwitch.getPosition()).toFloat() / art::backgroundScale).roundToInt();
+    };
+
+    for (const auto& strip : strips)
+    {
+        for (int frame = 0; frame < 4; ++frame)
+        {
+            for (int position = 0; position < 4; ++position)
+            {
+                SCOPED_TRACE (juce::String (frame) + " " + juce::String (position));
+                const auto pixel = frameOf (strip, 220, frame).getPixelAt (buttonCentre (position).x, buttonCentre (position).y);
+                const auto lit = pixel.getRed() > 200 && pixel.getBlue() < 160;
+
+                EXPECT_EQ (lit, position == frame);
+            }
+        }
     }
 }
 

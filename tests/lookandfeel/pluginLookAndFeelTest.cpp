@@ -153,6 +153,31 @@ TEST (pluginLookAndFeel, ValueBubblesUseBoldTextAndSitAboveTheirKnob)
     EXPECT_EQ (lookAndFeel.getSliderPopupPlacement (knob), juce::BubbleComponent::above);
 }
 
+TEST (pluginLookAndFeel, BubblesAreRoundedBoxesWithoutAnArrow)
+{
+    struct Bubble : juce::BubbleComponent
+    {
+        void getContentSize (int& w, int& h) override { w = h = 10; }
+        void paintContent (juce::Graphics&, int, int) override {}
+    };
+
+    pluginLookAndFeel lookAndFeel;
+    Bubble bubble;
+    bubble.setLookAndFeel (&lookAndFeel);
+    juce::Image image (juce::Image::ARGB, 100, 80, true);
+    {
+        juce::Graphics g (image);
+        g.fillAll (juce::Colours::black);
+        lookAndFeel.drawBubble (g, bubble, { 50.0f, 75.0f }, { 10.0f, 10.0f, 80.0f, 30.0f });
+    }
+    bubble.setLookAndFeel (nullptr);
+
+    EXPECT_TRUE (near (image.getPixelAt (50, 25), juce::Colours::black.overlaidWith (juce::Colour (0xd525251d))));
+    EXPECT_TRUE (near (image.getPixelAt (50, 10), juce::Colours::black.overlaidWith (juce::Colour (0xd5eeece7)), 40)) << "outline";
+    EXPECT_EQ (image.getPixelAt (50, 55), juce::Colours::black) << "between the body and the tip";
+    EXPECT_EQ (image.getPixelAt (10, 10), juce::Colours::black) << "rounded corner";
+}
+
 TEST (pluginLookAndFeel, MenusOpenInsideTheLaunchingControlsParent)
 {
     pluginLookAndFeel lookAndFeel;
