@@ -11,8 +11,7 @@ namespace ostrel::art
 namespace palette
 {
     inline const juce::Colour ink { 0xffe1dfde };          // the panel's light ink
-    inline const juce::Colour faceLight { 0xff303235 };    // anthracite, where the light falls
-    inline const juce::Colour faceDark { 0xff1f2022 };     // anthracite, at the vignette's rim
+    inline const juce::Colour faceLight { 0xff303235 };    // anthracite, darkened towards the rim by the vignette
     inline const juce::Colour header { 0xff1a1b1d };       // the strip behind logo and preset bar
     inline const juce::Colour recess { 0xff202123 };       // the inset panels of the control groups
     inline const juce::Colour base { 0xff171819 };         // the panel's dark fill below the face

@@ -11,9 +11,6 @@ namespace ostrel::art
     film strips at this scale. */
 constexpr float backgroundScale = 0.58958334f;
 
-/** Design units per film-strip pixel of the two smaller modulation knobs. */
-constexpr float smallKnobScale = 0.51883334f;
-
 /** The pointer of every knob sweeps from seven to five o'clock, clockwise,
     angles in radians from twelve o'clock. The printed scales use the same arc. */
 constexpr float knobStartAngle = -2.6179939f;
@@ -52,8 +49,7 @@ namespace layout
     /** The four invisible time-switch buttons: x of the first, step, y, side. */
     constexpr int timeButtonX = 1022, timeButtonStep = 62, timeButtonY = 395, timeButtonSide = 40;
 
-    /** The preset bar and the logo across the top of the panel. */
-    inline const juce::Rectangle<int> presetBar { 689, 14, 828, 56 };
+    /** The logo at the top left, 0.24 of the drawing's own size. */
     inline const juce::Rectangle<int> logo { 24, 24, 173, 32 };
 }
 
