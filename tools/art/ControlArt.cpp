@@ -111,6 +111,21 @@ namespace
             g.drawLine ({ pointOnArc (centre, skirtRadius - 7.0f, grooveAngle), pointOnArc (centre, skirtRadius - 0.5f, grooveAngle) }, 1.1f);
         }
 
+        // Turned metal shines in two opposite wedges, towards the light and
+        // away from it; the sheen stays put while the knob turns.
+        constexpr int wedges = 90;
+
+        for (int wedge = 0; wedge < wedges; ++wedge)
+        {
+            const auto from = juce::MathConstants<float>::twoPi * (float) wedge / (float) wedges;
+            const auto to = from + juce::MathConstants<float>::twoPi / (float) wedges;
+            const auto sheen = std::pow (std::abs (std::cos ((from + to) / 2.0f + juce::MathConstants<float>::pi / 4.0f)), 4.0f);
+            juce::Path slice;
+            slice.addPieSegment (skirt.getBounds(), from, to, (capRadius + 4.0f) / skirtRadius);
+            g.setColour (juce::Colours::white.withAlpha (0.5f * sheen));
+            g.fillPath (slice);
+        }
+
         g.setColour (juce::Colours::black.withAlpha (0.55f));
         g.strokePath (skirt, juce::PathStrokeType (1.0f));
 
@@ -123,6 +138,14 @@ namespace
         g.setGradientFill (juce::ColourGradient (juce::Colour (0xff26282b), centre.translated (-16.0f, -18.0f),
                                                  juce::Colour (0xff111214), centre.translated (30.0f, 34.0f), true));
         g.fillPath (capTop);
+
+        // The cap's rim catches the light on its upper left.
+        const auto towardsLight = -juce::MathConstants<float>::pi / 4.0f;
+        juce::Path rim;
+        rim.addCentredArc (centre.x, centre.y, capRadius - 0.5f, capRadius - 0.5f, 0.0f,
+                           towardsLight - 0.9f, towardsLight + 0.9f, true);
+        g.setColour (juce::Colours::white.withAlpha (0.16f));
+        g.strokePath (rim, juce::PathStrokeType (1.5f));
 
         // A soft reflection of the light on the cap's upper left.
         g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.07f), centre.translated (-18.0f, -22.0f),
