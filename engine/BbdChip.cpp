@@ -17,8 +17,6 @@ static double bufferLengthFor (double delayMs, double rate) noexcept
 BbdChip::BbdChip (const ChipModel& chipModel) noexcept
     : model (&chipModel)
 {
-    buffer.reset (new float[(size_t) reservedLength + 1]);
-    buffer[(size_t) bufferLength] = 0.0f;
 }
 
 void BbdChip::reserve (double maximumRate, double longestDelay, int maximumLength)
@@ -28,11 +26,11 @@ void BbdChip::reserve (double maximumRate, double longestDelay, int maximumLengt
 
     // Hosts call prepareToPlay again with nothing changed; the buckets and
     // what they hold stay then. New storage starts empty, prepared again.
-    if (length == reservedLength && buffer != nullptr)
+    if (length == reservedLength)
         return;
 
     reservedLength = length;
-    buffer.reset (new float[(size_t) reservedLength + 1]);
+    buffer.assign ((size_t) reservedLength + 1, 0.0f);
     prepare (sampleRate);
 }
 

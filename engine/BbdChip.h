@@ -11,7 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <memory>
+#include <vector>
 
 namespace ostrel
 {
@@ -316,9 +316,10 @@ private:
     int writtenSincePrepare = 0;
     int reservedLength = minimumLength;
 
-    // Left uninitialised: nothing reads a bucket before writing it (see
-    // positionFor()), so the memory is only touched as the buckets fill.
-    std::unique_ptr<float[]> buffer;
+    // Zeroed once when reserved, so that every page is in memory before the
+    // audio thread writes to it: a page touched for the first time there
+    // would cost a fault in the kernel.
+    std::vector<float> buffer = std::vector<float> ((size_t) minimumLength + 1, 0.0f);
     InlineRandom randomGenerator;
     int quantisationLevels = 4096;
     float inverseLevels = 1.0f / 4096.0f;
