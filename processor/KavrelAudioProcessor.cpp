@@ -2,6 +2,7 @@
 
 #include "engine/ParameterMappings.h"
 #include "parameters/ParameterTable.h"
+#include "presets/FactoryLibrary.h"
 #include "presets/PresetFiles.h"
 #include "state/PluginStateFormat.h"
 
@@ -24,6 +25,10 @@ KavrelAudioProcessor::KavrelAudioProcessor()
         parameter->setValueNotifyingHost (parameter->getDefaultValue());
 
     settings->readOrCreate();
+
+    // A machine that has never had the library gets it before the start-up
+    // preset is looked for, so a new install opens on the factory "00 - INIT".
+    FactoryLibrary::installIfMissing (juce::File (settings->activeFolders.presets));
     applyStartupPreset();
     loadedPresetIndex = 0.0f;
 

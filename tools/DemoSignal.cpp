@@ -59,4 +59,18 @@ juce::AudioBuffer<float> DemoSignal::generate (double sampleRate)
     return buffer;
 }
 
+void DemoSignal::copySegment (const juce::AudioBuffer<float>& signal, int start, juce::AudioBuffer<float>& block)
+{
+    const auto n = block.getNumSamples();
+    const auto available = juce::jlimit (0, n, signal.getNumSamples() - start);
+
+    for (int c = 0; c < block.getNumChannels(); ++c)
+    {
+        block.clear (c, 0, n);
+
+        if (available > 0)
+            block.copyFrom (c, 0, signal, c, start, available);
+    }
+}
+
 } // namespace ostrel::tools

@@ -12,6 +12,12 @@ struct DemoSignal
 {
     /** Renders the phrase, stereo, at the given rate. */
     static juce::AudioBuffer<float> generate (double sampleRate);
+
+    /** Fills a block with the stretch of a stereo signal that starts at the
+        given sample, and with silence past the signal's end, as a player
+        feeds an effect block by block.
+    */
+    static void copySegment (const juce::AudioBuffer<float>& signal, int start, juce::AudioBuffer<float>& block);
 };
 
 } // namespace ostrel::tools

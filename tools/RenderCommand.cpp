@@ -22,6 +22,7 @@ namespace
         "  -r, --rate HZ           sample rate for the demo signal (default 48000)\n"
         "  -b, --block N           block size in samples (default 512)\n"
         "  -t, --tail SECONDS      silence appended for the echoes to ring out (default 3)\n"
+        "      --preset FILE       start from a preset file (.qvp); --set and --text then change it\n"
         "      --set ID=VALUE      set a parameter to a normalised value 0..1, e.g. --set FBK=0.7\n"
         "      --text ID=TEXT      set a parameter through its own text parsing, e.g. --text IGAIN=\"-6 dB\"\n"
         "  -h, --help              show this help\n"
@@ -37,7 +38,7 @@ namespace
 
     struct Options
     {
-        juce::File output, input, plugin;
+        juce::File output, input, plugin, preset;
         double sampleRate = 48000.0;
         int blockSize = 512;
         double tailSeconds = 3.0;
@@ -86,6 +87,7 @@ namespace
             if (arg == "-o" || arg == "--output")       options.output = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (arg == "-i" || arg == "--input")   options.input = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (arg == "-p" || arg == "--plugin")  options.plugin = juce::File::getCurrentWorkingDirectory().getChildFile (value);
+            else if (arg == "--preset")                 options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (arg == "-r" || arg == "--rate")
             {
                 options.sampleRate = value.getDoubleValue();
@@ -202,6 +204,17 @@ namespace
             source = DemoSignal::generate (sampleRate);
         }
 
+        std::unique_ptr<juce::XmlElement> preset;
+
+        if (options.preset != juce::File())
+        {
+            preset = juce::XmlDocument::parse (options.preset);
+
+            if (preset == nullptr || ! preset->hasTagName ("KavrelTMX40_Preset"))
+                return fail (options.preset.existsAsFile() ? "not a preset file: " + options.preset.getFullPathName()
+                                                           : "preset file not found: " + options.preset.getFullPathName());
+        }
+
         if (! options.plugin.exists())
             return fail ("plug-in not found: " + options.plugin.getFullPathName() + " (build or install it, or pass --plugin)");
 
@@ -221,6 +234,21 @@ namespace
         plugin->processBlock (block, midi);
 
         const auto& parameters = plugin->getParameters();
+
+        // A preset's values go in through the host's side of the parameters,
+        // as the settings below do, by the preset file's rules: each
+        // parameter under its name without blanks, a missing one at its
+        // default, and HQ never.
+        if (preset != nullptr)
+        {
+            for (auto* parameter : parameters)
+            {
+                const auto attribute = parameter->getName (100).removeCharacters (" ");
+
+                if (attribute != "HQ")
+                    parameter->setValueNotifyingHost ((float) preset->getDoubleAttribute (attribute, parameter->getDefaultValue()));
+            }
+        }
 
         for (const auto& setting : options.settings)
         {
@@ -249,15 +277,7 @@ namespace
         {
             const auto n = juce::jmin (options.blockSize, total - start);
             juce::AudioBuffer<float> view (rendered.getArrayOfWritePointers(), 2, start, n);
-
-            for (int c = 0; c < 2; ++c)
-            {
-                const auto available = juce::jlimit (0, n, source.getNumSamples() - start);
-                view.clear (c, 0, n);
-
-                if (available > 0)
-                    view.copyFrom (c, 0, source, c, start, available);
-            }
+            DemoSignal::copySegment (source, start, view);
 
             const auto before = juce::Time::getMillisecondCounterHiRes();
             plugin->processBlock (view, midi);

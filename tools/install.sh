@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The main set-up command: installs the dependencies, builds the release,
 # installs the VST3 and LV2 bundles and the standalone app for the current
-# user, then renders the built-in demo through the installed VST3 and a
-# contact sheet of the panel art.
+# user, then renders the built-in demo through the installed VST3 with two
+# factory presets and a contact sheet of the panel art.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -44,15 +44,17 @@ echo "  Font licences inside each bundle and in $HOME/.local/share/doc/KavrelTMX
 demo_folder="$build/demo"
 mkdir -p "$demo_folder"
 
-for mode in Echo Reverb; do
-    fxmode=0
-    [ "$mode" = Reverb ] && fxmode=1
+# The demo through two factory presets, one for each mode.
+render_with_preset() {
+    local preset="$1" output="$2"
     "$build/tools/kavrel-render" --plugin "$HOME/.vst3/KavrelTMX40.vst3" \
-        --set FXMODE=$fxmode --text TIMESW=2 --set FBK=0.55 --set MDEPTH=0.3 \
-        -o "$demo_folder/demo-$mode.wav"
-done
+        --preset "$root/resources/presets/Factory/$preset.qvp" -t 6 -o "$demo_folder/$output"
+}
 
-echo "Demo renders: $demo_folder/demo-Echo.wav and $demo_folder/demo-Reverb.wav"
+render_with_preset "Echo/Classic 200" demo-Echo.wav
+render_with_preset "Reverb/Large Hall" demo-Reverb.wav
+
+echo "Demo renders: $demo_folder/demo-Echo.wav (Echo/Classic 200) and $demo_folder/demo-Reverb.wav (Reverb/Large Hall)"
 
 "$build/tools/kavrel-art" sheet "$root/resources/art" "$build/pictures/contact-sheet.png"
 echo "Picture of the art: $build/pictures/contact-sheet.png"

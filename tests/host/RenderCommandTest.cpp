@@ -50,6 +50,37 @@ namespace
 
         return wav;
     }
+
+    float toneSample (int i)
+    {
+        return 0.5f * std::sin (0.05f * (float) i);
+    }
+
+    /** A 0.1 s mono sine at 48 kHz. */
+    bool writeTone (const juce::File& file)
+    {
+        juce::AudioBuffer<float> tone (1, 4800);
+
+        for (int i = 0; i < 4800; ++i)
+            tone.setSample (0, i, toneSample (i));
+
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(),
+                                                                                 48000.0, 1, 24, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (tone, 0, 4800);
+    }
+
+    /** The largest difference between the rendered channels and the tone. */
+    float distanceFromTone (const Wav& wav)
+    {
+        float distance = 0.0f;
+
+        for (int c = 0; c < wav.audio.getNumChannels(); ++c)
+            for (int i = 0; i < 4800; ++i)
+                distance = juce::jmax (distance, std::abs (wav.audio.getSample (c, i) - toneSample (i)));
+
+        return distance;
+    }
 }
 
 TEST (RenderCommand, RendersTheDemoThroughTheVst3)
@@ -72,18 +103,7 @@ TEST (RenderCommand, RendersTheDemoThroughTheVst3)
 TEST (RenderCommand, ProcessesAnInputFile)
 {
     juce::TemporaryFile input (".wav"), output (".wav");
-    {
-        juce::AudioBuffer<float> tone (1, 4800);
-
-        for (int i = 0; i < 4800; ++i)
-            tone.setSample (0, i, 0.5f * std::sin (0.05f * (float) i));
-
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (input.getFile().createOutputStream().release(),
-                                                                                 48000.0, 1, 24, {}, 0));
-        ASSERT_NE (writer, nullptr);
-        writer->writeFromAudioSampleBuffer (tone, 0, 4800);
-    }
+    ASSERT_TRUE (writeTone (input.getFile()));
 
     const auto result = render ({ "-i", input.getFile().getFullPathName(), "-o", output.getFile().getFullPathName(),
                                   "-t", "0.5", "--set", "POWER=0" });
@@ -96,8 +116,43 @@ TEST (RenderCommand, ProcessesAnInputFile)
     // With power off the input comes through unchanged on both channels.
     for (int i = 100; i < 4800; i += 37)
     {
-        EXPECT_NEAR (wav.audio.getSample (0, i), 0.5f * std::sin (0.05f * (float) i), 1.0e-4f);
-        EXPECT_NEAR (wav.audio.getSample (1, i), 0.5f * std::sin (0.05f * (float) i), 1.0e-4f);
+        EXPECT_NEAR (wav.audio.getSample (0, i), toneSample (i), 1.0e-4f);
+        EXPECT_NEAR (wav.audio.getSample (1, i), toneSample (i), 1.0e-4f);
+    }
+}
+
+TEST (RenderCommand, StartsFromAPresetFileThatSettingsThenChange)
+{
+    juce::TemporaryFile input (".wav"), output (".wav"), preset (".qvp");
+    ASSERT_TRUE (writeTone (input.getFile()));
+
+    // A preset that switches the effect out: the tone passes unchanged.
+    juce::XmlElement xml ("KavrelTMX40_Preset");
+    xml.setAttribute ("presetName", "Bypassed");
+    xml.setAttribute ("Power", 0.0);
+    ASSERT_TRUE (xml.writeTo (preset.getFile()));
+
+    struct Case { juce::StringArray extra; bool passesUnchanged; };
+
+    const Case cases[] {
+        { {}, true },
+        { { "--set", "POWER=1" }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto arguments = juce::StringArray { "-i", input.getFile().getFullPathName(), "-o", output.getFile().getFullPathName(),
+                                             "-t", "0.5", "--preset", preset.getFile().getFullPathName() };
+        arguments.addArray (c.extra);
+        const auto result = render (arguments);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+
+        const auto distance = distanceFromTone (readWav (output.getFile()));
+
+        if (c.passesUnchanged)
+            EXPECT_LT (distance, 1.0e-4f) << arguments.joinIntoString (" ");
+        else
+            EXPECT_GT (distance, 0.01f) << arguments.joinIntoString (" ");
     }
 }
 
@@ -114,6 +169,8 @@ TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
         { { "-o", out, "--set", "FBK=loud" }, "bad value 'loud' for FBK" },
         { { "-o", out, "--set", "FBK" }, "expected ID=VALUE" },
         { { "-o", out, "-i", "/nonexistent/input.wav" }, "input file not found" },
+        { { "-o", out, "--preset", "/nonexistent/preset.qvp" }, "preset file not found" },
+        { { "-o", out, "--preset", KAVREL_RENDER_COMMAND }, "not a preset file" },
         { { "-o", out, "-r", "fast" }, "bad sample rate" },
         { { "-o", out, "-b", "0" }, "bad block size" },
         { { "--set", "FBK=0.5" }, "no output file" },

@@ -1,3 +1,4 @@
+#include "presets/FactoryLibrary.h"
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
 #include "processor/KavrelAudioProcessor.h"
@@ -47,6 +48,9 @@ namespace
     {
         Fixture()
         {
+            // These cases work on preset files of their own; the factory
+            // library the processor installed would only pad the list.
+            home.getPresetFolder().getChildFile (FactoryLibrary::folderName).deleteRecursively();
             processor.prepareToPlay (48000.0, 512);
             menu.rebuild (home.getPresetFolder());
         }
