@@ -21,7 +21,7 @@ PresetLibrary::~PresetLibrary()
 
 juce::File PresetLibrary::getPresetFolder() const
 {
-    return juce::File (processor.settings->activeFolders.presets);
+    return processor.settings->getPresetsFolder();
 }
 
 juce::File PresetLibrary::getUserFolder() const

@@ -33,12 +33,12 @@ KavrelAudioProcessor::KavrelAudioProcessor()
     loadedPresetIndex = 0.0f;
 
     newsfeed.start (NewsfeedConfig::fromSettings (settings->newsfeedOverrides, settings->newsfeedDisabled),
-                    juce::File (settings->activeFolders.settings + QX_NewsfeedProcessor::storeFileName));
+                    settings->getFileInSettingsFolder (QX_NewsfeedProcessor::storeFileName));
 }
 
 void KavrelAudioProcessor::applyStartupPreset()
 {
-    const auto startup = PresetFiles::findStartupPreset (juce::File (settings->activeFolders.presets));
+    const auto startup = PresetFiles::findStartupPreset (settings->getPresetsFolder());
 
     if (startup.existsAsFile())
     {

@@ -28,23 +28,54 @@ const juce::StringArray& QX_PluginSettings::getNewsfeedOverrideNames()
 
 void QX_PluginSettings::computeDefaultFolders()
 {
-    const auto maker = getSharedRoot().getFullPathName() + "/Ostrel";
-    const auto product = juce::String ("/") + productName + "/";
+    const auto maker = getSharedRoot().getChildFile ("Ostrel");
 
-    defaultFolders.settings = maker + "/Settings/";
-    defaultFolders.presets = maker + "/Presets" + product;
-    defaultFolders.samples = maker + "/Samples" + product;
-    defaultFolders.impulseResponses = maker + "/IRs" + product;
-    defaultFolders.midiMaps = maker + "/MIDI" + product;
+    // The settings file stores folders with a trailing separator.
+    const auto productFolder = [&maker] (const char* kind)
+    {
+        return juce::File::addTrailingSeparator (maker.getChildFile (kind).getChildFile (productName).getFullPathName());
+    };
+
+    defaultFolders.settings = juce::File::addTrailingSeparator (maker.getChildFile ("Settings").getFullPathName());
+    defaultFolders.presets = productFolder ("Presets");
+    defaultFolders.samples = productFolder ("Samples");
+    defaultFolders.impulseResponses = productFolder ("IRs");
+    defaultFolders.midiMaps = productFolder ("MIDI");
     activeFolders = defaultFolders;
 }
 
-juce::File QX_PluginSettings::getSettingsFile() const
+juce::File QX_PluginSettings::getSettingsFolder() const
 {
     if (activeFolders.settings.isEmpty())
         return {};
 
-    return juce::File (activeFolders.settings + settingsFileName);
+    return juce::File (defaultFolders.settings).getChildFile (activeFolders.settings);
+}
+
+juce::File QX_PluginSettings::getFolder (const juce::String& path) const
+{
+    if (path.isEmpty())
+        return {};
+
+    return getSettingsFolder().getChildFile (path);
+}
+
+juce::File QX_PluginSettings::getPresetsFolder() const
+{
+    return getFolder (activeFolders.presets);
+}
+
+juce::File QX_PluginSettings::getFileInSettingsFolder (const juce::String& name) const
+{
+    if (activeFolders.settings.isEmpty())
+        return {};
+
+    return getSettingsFolder().getChildFile (name);
+}
+
+juce::File QX_PluginSettings::getSettingsFile() const
+{
+    return getFileInSettingsFolder (settingsFileName);
 }
 
 void QX_PluginSettings::readOrCreate()
@@ -56,9 +87,9 @@ void QX_PluginSettings::readOrCreate()
         computeDefaultFolders();
         loadedSettingsVersion = currentSettingsVersion;
 
-        for (const auto& folder : { activeFolders.settings, activeFolders.midiMaps })
-            if (folder.isNotEmpty() && ! juce::File (folder).isDirectory())
-                juce::File (folder).createDirectory();
+        for (const auto& folder : { getSettingsFolder(), getFolder (activeFolders.midiMaps) })
+            if (folder != juce::File() && ! folder.isDirectory())
+                folder.createDirectory();
 
         const auto file = getSettingsFile();
 

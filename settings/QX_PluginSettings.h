@@ -25,7 +25,10 @@ public:
         int index = 0;
     };
 
-    /** The five product folders, each ending with "/". */
+    /** The five product folders as the settings file names them; the defaults
+        end with "/", a path read from the file may not, and may be relative
+        (see getFolder).
+    */
     struct Folders
     {
         juce::String settings, presets, samples, impulseResponses, midiMaps;
@@ -52,8 +55,28 @@ public:
     */
     bool write() const;
 
-    /** The settings file: the active settings folder + settingsFileName. */
+    /** The settings file: settingsFileName inside the active settings folder. */
     juce::File getSettingsFile() const;
+
+    /** The folder a path of the record names, whether or not it ends with a
+        separator: an absolute path as it is, a relative one inside the active
+        settings folder (never the host's working directory); none for an
+        empty path. Message thread only.
+    */
+    juce::File getFolder (const juce::String& path) const;
+
+    /** The active settings folder; a relative settings path is taken inside
+        the default settings folder. Message thread only.
+    */
+    juce::File getSettingsFolder() const;
+
+    /** The active product preset folder (see getFolder). Message thread only. */
+    juce::File getPresetsFolder() const;
+
+    /** A file of the given name inside the active settings folder; none when
+        the settings file names no settings folder. Message thread only.
+    */
+    juce::File getFileInSettingsFolder (const juce::String& name) const;
 
     /** Builds the settings file's root element from the record. */
     std::unique_ptr<juce::XmlElement> createXml() const;

@@ -2,6 +2,7 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
 #include "processor/KavrelAudioProcessor.h"
+#include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -287,6 +288,60 @@ TEST (PresetFiles, StartupPresetFromTheFirstListedFolder)
     EXPECT_FLOAT_EQ (processor.getParameterHandle (DELTIME).getValue(), 0.7f) << "only sub-folders are searched";
     EXPECT_EQ (processor.settings->initPresetPath,
                home.getPresetFolder().getChildFile ("Factory/00 - INIT.qvp").getFullPathName());
+}
+
+TEST (PresetFiles, FolderPathsFromTheSettingsFileKeepEveryFileInsideTheirFolder)
+{
+    // Folders are given and expected relative to the maker's folder; "@"
+    // stands for its absolute path.
+    struct Case { const char* what; const char* settingsPath; const char* presetsPath; const char* settingsFolder; const char* presetFolder; };
+
+    for (auto c : { Case { "absolute, with trailing separators", "@/Settings/", "@/Presets/Kavrel TMX40/", "Settings", "Presets/Kavrel TMX40" },
+                    Case { "absolute, without trailing separators", "@/Settings", "@/My Presets", "Settings", "My Presets" },
+                    Case { "a relative preset folder", "@/Settings/", "Presets Here", "Settings", "Settings/Presets Here" },
+                    Case { "a relative preset folder above the settings", "@/Settings", "../Shared Presets/", "Settings", "Shared Presets" },
+                    Case { "a relative settings folder", "Moved", "Presets Here/", "Settings/Moved", "Settings/Moved/Presets Here" } })
+    {
+        SCOPED_TRACE (c.what);
+        test::TemporaryHome home;
+        const auto maker = home.getMakerFolder();
+        const auto absolute = [&maker] (const char* path) { return juce::String (path).replace ("@", maker.getFullPathName()); };
+        const auto settingsFolder = maker.getChildFile (c.settingsFolder);
+        const auto presetFolder = maker.getChildFile (c.presetFolder);
+
+        ASSERT_TRUE (home.getSettingsFile().replaceWithText ("<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"3\" "
+                                                             "newsfeedDisabled=\"1\" settingsPath=\"" + absolute (c.settingsPath)
+                                                             + "\" presetsPath=\"" + absolute (c.presetsPath) + "\"/>"));
+        writePreset (presetFolder.getChildFile ("Factory/00 - INIT.qvp"), 0.7f);
+
+        // A host's working directory is anywhere; nothing may land there.
+        const test::TemporaryFolder workingFolder;
+        const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+        workingFolder.getFolder().setAsCurrentWorkingDirectory();
+
+        {
+            KavrelAudioProcessor processor;
+            EXPECT_EQ (processor.currentPresetName, "00 - INIT") << "the start-up preset is found in its folder";
+            EXPECT_EQ (processor.settings->getSettingsFile().getFullPathName(), settingsFolder.getChildFile ("Kavrel TMX40.qvs").getFullPathName());
+            EXPECT_TRUE (settingsFolder.isDirectory());
+            EXPECT_EQ (processor.newsfeed.storeFile.getFullPathName(), settingsFolder.getChildFile ("newsfeed.xml").getFullPathName());
+
+            QX_PresetMenu menu;
+            menu.rebuild (processor.settings->getPresetsFolder());
+            ScriptedDialogs dialogs;
+            dialogs.saveAnswer = presetFolder.getChildFile ("User/Saved.qvp");
+            PresetLibrary library { processor, menu, dialogs };
+            EXPECT_TRUE (library.save());
+            EXPECT_EQ (library.getUserFolder().getFullPathName(), presetFolder.getChildFile ("User").getFullPathName());
+            EXPECT_TRUE (library.getUserFolder().isDirectory());
+            EXPECT_TRUE (dialogs.proposedFile.isAChildOf (presetFolder)) << dialogs.proposedFile.getFullPathName();
+            EXPECT_TRUE (presetFolder.getChildFile ("User/Saved.qvp").existsAsFile());
+            EXPECT_TRUE (menu.getPresetNames().contains ("Saved")) << "the list is read back from the same folder";
+        }
+
+        previousWorkingFolder.setAsCurrentWorkingDirectory();
+        EXPECT_EQ (workingFolder.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
 }
 
 TEST (PresetFiles, BrokenPresetFilesChangeNothing)
