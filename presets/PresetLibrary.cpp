@@ -135,19 +135,9 @@ void PresetLibrary::markModified()
     menu.updateModifiedMark (true);
 }
 
-void PresetLibrary::openPresetFolder() const
+void PresetLibrary::openPresetFolder()
 {
-    const auto folder = juce::File (menu.getPresetsRoot());
-
-   #if JUCE_LINUX || JUCE_BSD
-    // The framework opens documents through a shell command line; a folder
-    // name from the settings file must never be able to run anything, so the
-    // file browser is started directly with the path as its one argument.
-    juce::ChildProcess browser;
-    browser.start (juce::StringArray { "xdg-open", folder.getFullPathName() }, 0);
-   #else
-    folder.startAsProcess();
-   #endif
+    folderOpener.open (juce::File (menu.getPresetsRoot()));
 }
 
 } // namespace ostrel

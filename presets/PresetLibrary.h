@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/FolderOpener.h"
 #include "presets/PresetDialogs.h"
 #include "presets/QX_PresetMenu.h"
 
@@ -44,7 +45,7 @@ public:
     void markModified();
 
     /** Opens the preset folder in the system's file browser. */
-    void openPresetFolder() const;
+    void openPresetFolder();
 
     /** The user folder a new preset is proposed in. */
     juce::File getUserFolder() const;
@@ -59,6 +60,7 @@ private:
     KavrelAudioProcessor& processor;
     QX_PresetMenu& menu;
     PresetDialogs& dialogs;
+    FolderOpener folderOpener;
 };
 
 } // namespace ostrel
