@@ -1,5 +1,6 @@
 #include "settings/QX_PluginSettings.h"
 #include "tests/common/FileWriteBlocker.h"
+#include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +171,40 @@ TEST (PluginSettings, AFailedWriteKeepsTheOldFile)
     EXPECT_EQ (home.getSettingsFile().loadFileAsString(), before);
     EXPECT_TRUE (settings.write());
     EXPECT_TRUE (home.getSettingsFile().loadFileAsString().contains ("savedWidth=\"1777\""));
+}
+
+TEST (FileWriteBlocker, TheFolderIsWritableAgainAfterTheTestHoldingItDies)
+{
+    const test::TemporaryFolder scratch;
+    const auto folder = scratch.getFile ("blocked");
+    ASSERT_TRUE (folder.createDirectory());
+
+    {
+        const test::FileWriteBlocker blocker (folder);
+
+        if (! blocker.isBlocking())
+            GTEST_SKIP() << "this file system cannot refuse writes here";
+    }
+
+    // The death test forks a copy of this process that blocks the same
+    // folder and dies without running any destructor, as a test does when it
+    // crashes or is killed.
+    GTEST_FLAG_SET (death_test_style, "fast");
+    EXPECT_DEATH ({
+        const test::FileWriteBlocker blocker (folder);
+
+        if (blocker.isBlocking())
+            std::abort();
+    }, "");
+
+    const auto probe = folder.getChildFile ("probe.txt");
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+
+    while (! probe.replaceWithText ("written") && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (20);
+
+    EXPECT_EQ (probe.loadFileAsString(), "written");
+    EXPECT_TRUE (folder.deleteRecursively());
 }
 
 TEST (PluginSettings, RandomAndMutatedFilesNeverCrashAndNeverHalfApply)
