@@ -39,14 +39,14 @@ void PresetLibrary::loadSelected()
 {
     const auto index = menu.getCurrentIndex();
 
-    if ((float) index == processor.loadedPresetIndex)
+    if ((float) index == processor.loadedPresetIndex.load())
         return;
 
     PresetFiles::load (processor, getSelectedFile());
-    processor.loadedPresetIndex = (float) index;
+    processor.loadedPresetIndex.store ((float) index);
 
     if (onPresetNameChanged != nullptr)
-        onPresetNameChanged (processor.currentPresetName);
+        onPresetNameChanged (processor.currentPresetName.get());
 }
 
 bool PresetLibrary::save()
@@ -65,7 +65,7 @@ bool PresetLibrary::save()
     const auto file = chosen->hasFileExtension (PresetFiles::extension) ? *chosen
                                                                         : chosen->withFileExtension (PresetFiles::extension);
 
-    processor.currentPresetName = file.getFileNameWithoutExtension();
+    processor.currentPresetName.set (file.getFileNameWithoutExtension());
 
     if (! PresetFiles::save (processor, file))
         return false;
@@ -73,7 +73,7 @@ bool PresetLibrary::save()
     processor.settings->presetModified = false;
     menu.rebuild (getPresetFolder());
 
-    const auto index = menu.getPresetNames().indexOf (processor.currentPresetName);
+    const auto index = menu.getPresetNames().indexOf (processor.currentPresetName.get());
     menu.select (index >= 0 ? index : 1);
     return true;
 }

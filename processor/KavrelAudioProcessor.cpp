@@ -28,9 +28,9 @@ KavrelAudioProcessor::KavrelAudioProcessor()
 
     // A machine that has never had the library gets it before the start-up
     // preset is looked for, so a new install opens on the factory "00 - INIT".
-    FactoryLibrary::installIfMissing (juce::File (settings->activeFolders.presets));
+    FactoryLibrary::installIfMissing (settings->getPresetsFolder());
     applyStartupPreset();
-    loadedPresetIndex = 0.0f;
+    loadedPresetIndex.store (0.0f);
 
     newsfeed.start (NewsfeedConfig::fromSettings (settings->newsfeedOverrides, settings->newsfeedDisabled),
                     settings->getFileInSettingsFolder (QX_NewsfeedProcessor::storeFileName));

@@ -5,6 +5,7 @@
 #include "newsfeed/QX_NewsfeedProcessor.h"
 #include "parameters/QX_NewFloatParameter.h"
 #include "settings/QX_PluginSettings.h"
+#include "state/LockedValue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -108,14 +109,18 @@ public:
     /** Editor size carried in the host state. */
     std::atomic<int> currentWidth { 1330 }, currentHeight { 347 };
 
-    /** Name of the preset last loaded or saved; message thread. */
-    juce::String currentPresetName;
+    /** Name of the preset last loaded or saved; a state restore on a host's
+        worker thread writes it while the message thread reads it.
+    */
+    LockedValue<juce::String> currentPresetName;
 
-    /** Version numbers of the last applied state or preset; informational. */
-    int loadedVersion[3] { 0, 0, 0 };
+    /** Version numbers (major, minor, revision) of the last applied state or
+        preset; informational, handed over like the preset name.
+    */
+    LockedValue<std::array<int, 3>> loadedVersion;
 
-    /** Index of the preset last loaded from the preset menu; message thread. */
-    float loadedPresetIndex = 0.0f;
+    /** Index of the preset last loaded from the preset menu; any thread. */
+    std::atomic<float> loadedPresetIndex { 0.0f };
 
 private:
     //==============================================================================

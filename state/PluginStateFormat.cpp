@@ -17,7 +17,7 @@ juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterN
 
 void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlElement& element, Use use)
 {
-    element.setAttribute ("presetName", processor.currentPresetName);
+    element.setAttribute ("presetName", processor.currentPresetName.get());
     element.setAttribute ("majorVersion", majorVersion);
     element.setAttribute ("minorVersion", minorVersion);
     element.setAttribute ("revisionVersion", revisionVersion);
@@ -44,10 +44,10 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
     if (! element.hasTagName (rootElementName))
         return;
 
-    processor.currentPresetName = element.getStringAttribute ("presetName");
-    processor.loadedVersion[0] = element.getIntAttribute ("majorVersion");
-    processor.loadedVersion[1] = element.getIntAttribute ("minorVersion");
-    processor.loadedVersion[2] = element.getIntAttribute ("revisionVersion");
+    processor.currentPresetName.set (element.getStringAttribute ("presetName"));
+    processor.loadedVersion.set ({ element.getIntAttribute ("majorVersion"),
+                                   element.getIntAttribute ("minorVersion"),
+                                   element.getIntAttribute ("revisionVersion") });
 
     if (use == Use::hostProject)
     {

@@ -249,7 +249,7 @@ TEST (FactoryLibrary, FirstStartWritesTheLibraryAndOpensOnInit)
         EXPECT_EQ (bytesOf (file), bytesOf (preset)) << preset.relativePath;
     }
 
-    EXPECT_EQ (processor.currentPresetName, PresetFiles::startupPresetName);
+    EXPECT_EQ (processor.currentPresetName.get(), PresetFiles::startupPresetName);
     EXPECT_EQ (juce::File (processor.settings->initPresetPath),
                presetFolder.getChildFile (FactoryLibrary::folderName).getChildFile (juce::String (PresetFiles::startupPresetName) + PresetFiles::extension));
     EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
@@ -278,7 +278,7 @@ TEST (FactoryLibrary, LaterStartsLeaveTheUsersFilesAlone)
     EXPECT_EQ (bytesOf (changed), changedBytes);
     EXPECT_EQ (bytesOf (added), addedBytes);
     EXPECT_FALSE (deleted.exists()) << "a preset the user deleted stays deleted";
-    EXPECT_EQ (secondStart.currentPresetName, PresetFiles::startupPresetName);
+    EXPECT_EQ (secondStart.currentPresetName.get(), PresetFiles::startupPresetName);
     EXPECT_FALSE (FactoryLibrary::installIfMissing (home.getPresetFolder()));
 }
 
@@ -295,7 +295,7 @@ TEST (FactoryLibrary, AReadOnlyPresetFolderLeavesThePlugInOnItsDefaults)
     EXPECT_FALSE (FactoryLibrary::installIfMissing (presetFolder)) << "a library that could not be written is no success";
 
     KavrelAudioProcessor processor;
-    EXPECT_TRUE (processor.currentPresetName.isEmpty());
+    EXPECT_TRUE (processor.currentPresetName.get().isEmpty());
 
     for (int i = 0; i < numParameters; ++i)
     {

@@ -142,7 +142,7 @@ TEST (PresetLibrary, SelectingLoadsOnceAndNotTheLoadedPresetAgain)
     deliverSelection();
     EXPECT_FLOAT_EQ (f.processor.getParameterHandle (DELTIME).getValue(), 0.9f);
     EXPECT_EQ (shownName, "Beta");
-    EXPECT_EQ (f.processor.loadedPresetIndex, 1.0f);
+    EXPECT_EQ (f.processor.loadedPresetIndex.load(), 1.0f);
 
     // Turning the knob and picking the same preset again keeps the change.
     f.processor.getParameterHandle (DELTIME).setValueNotifyingHost (0.4f);
@@ -284,7 +284,7 @@ TEST (PresetFiles, StartupPresetFromTheFirstListedFolder)
     writePreset (home.getPresetFolder().getChildFile ("00 - INIT.qvp"), 0.2f);
 
     KavrelAudioProcessor processor;
-    EXPECT_EQ (processor.currentPresetName, "00 - INIT");
+    EXPECT_EQ (processor.currentPresetName.get(), "00 - INIT");
     EXPECT_FLOAT_EQ (processor.getParameterHandle (DELTIME).getValue(), 0.7f) << "only sub-folders are searched";
     EXPECT_EQ (processor.settings->initPresetPath,
                home.getPresetFolder().getChildFile ("Factory/00 - INIT.qvp").getFullPathName());
@@ -321,7 +321,7 @@ TEST (PresetFiles, FolderPathsFromTheSettingsFileKeepEveryFileInsideTheirFolder)
 
         {
             KavrelAudioProcessor processor;
-            EXPECT_EQ (processor.currentPresetName, "00 - INIT") << "the start-up preset is found in its folder";
+            EXPECT_EQ (processor.currentPresetName.get(), "00 - INIT") << "the start-up preset is found in its folder";
             EXPECT_EQ (processor.settings->getSettingsFile().getFullPathName(), settingsFolder.getChildFile ("Kavrel TMX40.qvs").getFullPathName());
             EXPECT_TRUE (settingsFolder.isDirectory());
             EXPECT_EQ (processor.newsfeed.storeFile.getFullPathName(), settingsFolder.getChildFile ("newsfeed.xml").getFullPathName());

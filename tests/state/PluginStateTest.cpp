@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace ostrel
 {
 
@@ -99,7 +101,7 @@ TEST (PluginState, RoundTripIntoAFreshInstance)
     spreadValues (p, 0.05f);
 
     p.getParameterHandle (HQ).setValueNotifyingHost (1.0f);
-    p.currentPresetName = "Tape Room";
+    p.currentPresetName.set ("Tape Room");
     p.currentWidth = 1600;
     p.currentHeight = 418;
     const auto state = saveState (p);
@@ -108,9 +110,59 @@ TEST (PluginState, RoundTripIntoAFreshInstance)
     restore (target.processor, state);
 
     EXPECT_EQ (valuesOf (target.processor), valuesOf (p));
-    EXPECT_EQ (target.processor.currentPresetName, "Tape Room");
+    EXPECT_EQ (target.processor.currentPresetName.get(), "Tape Room");
     EXPECT_EQ (target.processor.currentWidth.load(), 1600);
     EXPECT_EQ (target.processor.currentHeight.load(), 418);
+}
+
+TEST (PluginState, ARestoreOnAWorkerThreadHandsOverWholeNamesAndVersions)
+{
+    test::TemporaryHome home;
+    RunningProcessor running;
+    auto& p = running.processor;
+
+    // Names of very different lengths, so that each write replaces the text's
+    // storage; a reader racing an unguarded write would see freed or torn text.
+    struct Case { juce::String name; std::array<int, 3> version; };
+    const Case cases[] { { "A", { 1, 0, 1 } },
+                         { juce::String::repeatedString ("Long Tape Room ", 40), { 2, 7, 9 } } };
+    juce::MemoryBlock states[2];
+
+    for (int i = 0; i < 2; ++i)
+    {
+        juce::XmlElement xml ("KavrelTMX40_Preset");
+        xml.setAttribute ("presetName", cases[i].name);
+        xml.setAttribute ("majorVersion", cases[i].version[0]);
+        xml.setAttribute ("minorVersion", cases[i].version[1]);
+        xml.setAttribute ("revisionVersion", cases[i].version[2]);
+        states[i] = wrap (xml);
+    }
+
+    restore (p, states[0]);
+    std::atomic<bool> done { false };
+    std::thread worker ([&]
+    {
+        for (int round = 0; round < 2000; ++round)
+            restore (p, states[round % 2]);
+
+        done.store (true);
+    });
+
+    int reads = 0, badNames = 0, badVersions = 0;
+
+    while (! done.load() || reads == 0)
+    {
+        const auto name = p.currentPresetName.get();
+        const auto version = p.loadedVersion.get();
+        badNames += (name == cases[0].name || name == cases[1].name) ? 0 : 1;
+        badVersions += (version == cases[0].version || version == cases[1].version) ? 0 : 1;
+        ++reads;
+    }
+
+    worker.join();
+    EXPECT_EQ (badNames, 0) << "of " << reads << " reads";
+    EXPECT_EQ (badVersions, 0) << "of " << reads << " reads";
+    EXPECT_EQ (p.currentPresetName.get(), cases[1].name) << "the last restore wins";
 }
 
 TEST (PluginState, MissingAttributesGoBackToDefaults)
@@ -132,7 +184,7 @@ TEST (PluginState, MissingAttributesGoBackToDefaults)
     EXPECT_EQ (p.getParameterHandle (TONE).getValue(), 0.5f) << "missing parameter back to its default";
     EXPECT_EQ (p.getParameterHandle (FBK).getValue(), 0.25f);
     EXPECT_EQ (p.currentWidth.load(), 1330) << "a non-positive width is ignored";
-    EXPECT_EQ (p.currentPresetName, "Old");
+    EXPECT_EQ (p.currentPresetName.get(), "Old");
 }
 
 TEST (PluginState, LockedParametersSurviveARestore)
@@ -210,7 +262,7 @@ TEST (PluginState, WhatARestoredStateHeldSurvivesBeingSavedAgain)
     {
         SCOPED_TRACE (prepared ? "prepared" : "never prepared");
         KavrelAudioProcessor first;
-        EXPECT_EQ (first.currentPresetName, "00 - INIT") << "the start-up preset applied";
+        EXPECT_EQ (first.currentPresetName.get(), "00 - INIT") << "the start-up preset applied";
         restore (first, wrap (project));
 
         if (prepared)
@@ -233,7 +285,7 @@ TEST (PluginState, WhatARestoredStateHeldSurvivesBeingSavedAgain)
         EXPECT_EQ (third.currentWidth.load(), 1600);
         EXPECT_EQ (third.currentHeight.load(), 418);
         EXPECT_FLOAT_EQ (third.getParameterHandle (FBK).getValue(), 0.8f);
-        EXPECT_EQ (third.currentPresetName, "Song");
+        EXPECT_EQ (third.currentPresetName.get(), "Song");
     }
 
     {
