@@ -20,3 +20,16 @@ function(kavrel_add_plugin_tests name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}")
 endfunction()
+
+# A GoogleTest executable whose tests open real windows and menus: every test
+# process runs inside a private Xvfb display (tools/with-display.sh), so the
+# tests need no desktop and fail, never skip, when no display can be made.
+function(kavrel_add_display_tests name)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/common/DisplayTestMain.cpp ${ARGN})
+    target_link_libraries(${name} PRIVATE kavrel_plugin_code GTest::gtest X11)
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-display.sh)
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}")
+endfunction()
