@@ -10,7 +10,8 @@ namespace
 }
 
 FilmStripKnob::FilmStripKnob (const juce::Image& strip, juce::AudioProcessorParameterWithID& parameterToUse)
-    : parameterIndex (parameterToUse.getParameterIndex()),
+    : ParameterSlider (parameterToUse),
+      parameterIndex (parameterToUse.getParameterIndex()),
       filmStrip (strip, 128),
       parameter (&dynamic_cast<QX_FloatParameterBase&> (parameterToUse)),
       contextMenu (std::make_unique<QX_ControlContextualMenu> (*parameter))
@@ -162,19 +163,6 @@ void FilmStripKnob::valueChanged()
 {
     if (popupEditor != nullptr && popupEditor->isVisible())
         popupEditor->setVisible (false);
-}
-
-double FilmStripKnob::getValueFromText (const juce::String& text)
-{
-    return (double) parameter->getValueForText (text);
-}
-
-juce::String FilmStripKnob::getTextFromValue (double value)
-{
-    if (getNumDecimalPlacesToDisplay() > 0)
-        return parameter->getText ((float) value, 2);
-
-    return juce::String (juce::roundToInt (value)) + getTextValueSuffix();
 }
 
 bool FilmStripKnob::keyPressed (const juce::KeyPress&, juce::Component*)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FilmStrip.h"
+#include "controls/ParameterSlider.h"
 #include "controls/QX_ControlContextualMenu.h"
 #include "controls/TextBubble.h"
 #include "controls/ValueEntryBox.h"
@@ -19,7 +20,7 @@ namespace ostrel
 
     Message thread only.
 */
-class FilmStripKnob : public juce::Slider,
+class FilmStripKnob : public ParameterSlider,
                       public juce::KeyListener,
                       private juce::Timer
 {
@@ -49,12 +50,10 @@ public:
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
     void valueChanged() override;
-    double getValueFromText (const juce::String& text) override;
-    juce::String getTextFromValue (double value) override;
 
     /** Returns false for every key, so keys reach the slider's own handling. */
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
-    using juce::Slider::keyPressed;
+    using ParameterSlider::keyPressed;
 
     /** The frame the knob shows for its current value. */
     int getCurrentFrame();

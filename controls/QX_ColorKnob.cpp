@@ -91,7 +91,8 @@ void QX_ColorKnob::QX_ColorKnobLAF::drawPopupMenuItem (juce::Graphics& g, const 
 //==============================================================================
 QX_ColorKnob::QX_ColorKnob (juce::Colour backgroundColour, juce::Colour fillColour,
                             juce::AudioProcessorParameter* parameterToUse)
-    : parameterIndex (parameterToUse->getParameterIndex()),
+    : ParameterSlider (*parameterToUse),
+      parameterIndex (parameterToUse->getParameterIndex()),
       parameter (parameterToUse)
 {
     setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -164,19 +165,6 @@ void QX_ColorKnob::valueChanged()
 {
     if (popupEditor != nullptr && popupEditor->isVisible())
         popupEditor->setVisible (false);
-}
-
-double QX_ColorKnob::getValueFromText (const juce::String& text)
-{
-    return (double) parameter->getValueForText (text);
-}
-
-juce::String QX_ColorKnob::getTextFromValue (double value)
-{
-    if (getNumDecimalPlacesToDisplay() > 0)
-        return parameter->getText ((float) value, 2);
-
-    return juce::String (juce::roundToInt (value)) + getTextValueSuffix();
 }
 
 void QX_ColorKnob::showMenu()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/ParameterSlider.h"
 #include "controls/ValueEntryBox.h"
 #include "lookandfeel/pluginLookAndFeel.h"
 
@@ -16,7 +17,7 @@ namespace ostrel
 
     Message thread only.
 */
-class QX_ColorKnob : public juce::Slider,
+class QX_ColorKnob : public ParameterSlider,
                      private juce::Timer
 {
 public:
@@ -57,8 +58,6 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseDoubleClick (const juce::MouseEvent&) override;
     void valueChanged() override;
-    double getValueFromText (const juce::String& text) override;
-    juce::String getTextFromValue (double value) override;
 
     /** Opens the lock menu next to the knob, asynchronously. */
     void showMenu();

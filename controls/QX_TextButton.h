@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TextBubble.h"
+#include "lookandfeel/pluginLookAndFeel.h"
 
 namespace ostrel
 {
@@ -15,8 +16,10 @@ class QX_TextButton : public juce::TextButton,
                       private juce::Timer
 {
 public:
-    /** The button's own look-and-feel: flat, transparent, one font. */
-    class QX_TextButtonLAF : public juce::LookAndFeel_V3
+    /** The button's own look-and-feel: flat, transparent, one font; its help
+        bubble is drawn like every other bubble of the panel.
+    */
+    class QX_TextButtonLAF : public pluginLookAndFeel
     {
     public:
         QX_TextButtonLAF();

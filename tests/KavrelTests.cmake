@@ -24,9 +24,11 @@ endfunction()
 # A GoogleTest executable whose tests open real windows and menus: every test
 # process runs inside a private Xvfb display (tools/with-display.sh), so the
 # tests need no desktop and fail, never skip, when no display can be made.
-function(kavrel_add_display_tests name)
+# The first argument after the name is what the tests link: the plug-in's
+# code, or the plug-in host.
+function(kavrel_add_display_tests name tested)
     add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/common/DisplayTestMain.cpp ${ARGN})
-    target_link_libraries(${name} PRIVATE kavrel_plugin_code GTest::gtest X11)
+    target_link_libraries(${name} PRIVATE ${tested} GTest::gtest X11)
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-display.sh)
     gtest_discover_tests(${name}

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command with an X display of its own: starts a private Xvfb server on
-# the first free display number, points DISPLAY at it, runs the command and
+# a free display number from 100 up, points DISPLAY at it, runs the command and
 # stops the server. Tests that open real windows or menus run through it, so
-# they need no desktop and never share one when run in parallel.
+# they need no desktop and never share one when run in parallel. Display :0 is
+# never taken: the framework falls back to it when DISPLAY is unset, and the
+# tests without windows must not find another test's server there.
 set -euo pipefail
 
 if ! command -v Xvfb > /dev/null; then
@@ -10,20 +12,31 @@ if ! command -v Xvfb > /dev/null; then
     exit 1
 fi
 
-displayFile="$(mktemp)"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3> "$displayFile" 2> /dev/null &
-server=$!
-trap 'kill "$server" 2> /dev/null || true; wait "$server" 2> /dev/null || true; rm -f "$displayFile"' EXIT
+server=""
+trap '[ -n "$server" ] && { kill "$server" 2> /dev/null || true; wait "$server" 2> /dev/null || true; }' EXIT
 
-for _ in $(seq 1 100); do
-    [ -s "$displayFile" ] && break
-    sleep 0.05
+for number in $(seq 100 199); do
+    [ -e "/tmp/.X$number-lock" ] && continue
+    Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+    server=$!
+
+    # Wait for the server's socket; a server that lost the race for this
+    # number exits, and the next number is tried.
+    for _ in $(seq 1 100); do
+        [ -S "/tmp/.X11-unix/X$number" ] && break
+        kill -0 "$server" 2> /dev/null || break
+        sleep 0.05
+    done
+
+    if kill -0 "$server" 2> /dev/null && [ -S "/tmp/.X11-unix/X$number" ]; then
+        export DISPLAY=":$number"
+        "$@"
+        exit $?
+    fi
+
+    wait "$server" 2> /dev/null || true
+    server=""
 done
 
-if [ ! -s "$displayFile" ]; then
-    echo "Xvfb did not start" >&2
-    exit 1
-fi
-
-export DISPLAY=":$(head -n 1 "$displayFile")"
-"$@"
+echo "no free display for Xvfb" >&2
+exit 1

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace ostrel
 {
 
@@ -78,40 +80,36 @@ TEST (FilmStrip, TheKnobDrawsTheFrameOfItsValueTruncated)
     }
 }
 
-TEST (FilmStrip, TheMeterSnapsToTwelfthsOfADecibelRangeAndClamps)
+TEST (FilmStrip, DisplaysSnapToTheirStepsAndShowTheFrameOfTheirValue)
 {
-    QX_Animation meter (numberedStrip (10, 10, 13), 13);
-    meter.setRange (-40.0, 0.0, 1.0 / 12.0);
-    meter.setBounds (0, 0, 10, 10);
+    struct Reading { double value; int frame; };
 
-    const struct { double level; int frame; } cases[] {
-        { -60.0, 0 }, { -40.0, 0 }, { -20.0, 6 }, { -2.0, 11 }, { 0.0, 12 }, { 6.0, 12 },
+    const struct
+    {
+        const char* what;
+        int frames;
+        double minimum, maximum, interval;
+        std::vector<Reading> readings;
+    } displays[] {
+        { "output meter in dB, twelfths of its range", 13, -40.0, 0.0, 1.0 / 12.0,
+          { { -60.0, 0 }, { -40.0, 0 }, { -20.0, 6 }, { -2.0, 11 }, { 0.0, 12 }, { 6.0, 12 } } },
+        { "time switch, four positions", 4, 0.0, 1.0, 1.0 / 3.0,
+          { { 0.0, 0 }, { 0.2, 1 }, { 1.0 / 3.0, 1 }, { 0.6, 2 }, { 2.0 / 3.0, 2 }, { 1.0, 3 } } },
     };
 
-    for (const auto& c : cases)
+    for (const auto& d : displays)
     {
-        SCOPED_TRACE (c.level);
-        meter.setValue (c.level, juce::dontSendNotification);
-        EXPECT_EQ (meter.getCurrentFrame(), c.frame);
-        EXPECT_EQ (drawnFrame (meter), c.frame);
-    }
-}
+        QX_Animation display (numberedStrip (10, 10, d.frames), d.frames);
+        display.setRange (d.minimum, d.maximum, d.interval);
+        display.setBounds (0, 0, 10, 10);
 
-TEST (FilmStrip, TheTimeSwitchDisplayLandsOnEachOfItsFourFrames)
-{
-    QX_Animation display (numberedStrip (10, 10, 4), 4);
-    display.setRange (0.0, 1.0, 1.0 / 3.0);
-    display.setBounds (0, 0, 10, 10);
-
-    const struct { double value; int frame; } cases[] {
-        { 0.0, 0 }, { 0.2, 1 }, { 1.0 / 3.0, 1 }, { 0.6, 2 }, { 2.0 / 3.0, 2 }, { 1.0, 3 },
-    };
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.value);
-        display.setValue (c.value, juce::dontSendNotification);
-        EXPECT_EQ (display.getCurrentFrame(), c.frame);
+        for (const auto& r : d.readings)
+        {
+            SCOPED_TRACE (juce::String (d.what) + " at " + juce::String (r.value));
+            display.setValue (r.value, juce::dontSendNotification);
+            EXPECT_EQ (display.getCurrentFrame(), r.frame);
+            EXPECT_EQ (drawnFrame (display), r.frame);
+        }
     }
 }
 
