@@ -31,7 +31,10 @@ function(kavrel_add_display_tests name tested)
     target_link_libraries(${name} PRIVATE ${tested} GTest::gtest X11)
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-display.sh)
+    # One window test at a time: the hosted LV2 editor has been seen to end
+    # its test process when two window tests ran at once on a loaded machine
+    # (not reproduced alone); until that is understood they run serially.
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}")
+        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}" RUN_SERIAL TRUE)
 endfunction()

@@ -13,15 +13,36 @@ if ! command -v Xvfb > /dev/null; then
 fi
 
 server=""
-trap '[ -n "$server" ] && { kill "$server" 2> /dev/null || true; wait "$server" 2> /dev/null || true; }' EXIT
+claim=""
+stopServer()
+{
+    if [ -n "$server" ]; then
+        kill "$server" 2> /dev/null || true
+        wait "$server" 2> /dev/null || true
+    fi
+
+    if [ -n "$claim" ]; then
+        rmdir "$claim" 2> /dev/null || true
+    fi
+
+    server=""
+    claim=""
+}
+trap stopServer EXIT
 
 for number in $(seq 100 199); do
     [ -e "/tmp/.X$number-lock" ] && continue
+
+    # Claim the number first (mkdir is atomic), so that two of these scripts
+    # starting at once never both take the same display.
+    mkdir "/tmp/.kavrel-display-$number" 2> /dev/null || continue
+    claim="/tmp/.kavrel-display-$number"
+
     Xvfb ":$number" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
     server=$!
 
-    # Wait for the server's socket; a server that lost the race for this
-    # number exits, and the next number is tried.
+    # Wait for the server's socket; a server that finds the number taken by
+    # a display of someone else's exits, and the next number is tried.
     for _ in $(seq 1 100); do
         [ -S "/tmp/.X11-unix/X$number" ] && break
         kill -0 "$server" 2> /dev/null || break
@@ -34,8 +55,7 @@ for number in $(seq 100 199); do
         exit $?
     fi
 
-    wait "$server" 2> /dev/null || true
-    server=""
+    stopServer
 done
 
 echo "no free display for Xvfb" >&2

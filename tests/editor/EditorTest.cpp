@@ -155,9 +155,15 @@ TEST_F (Editor, OpenAndCloseManyTimesWhileParametersChange)
     for (int i = 0; i < 20; ++i)
     {
         auto editor = openEditor();
-        processor.getParameterHandle (DELTIME).setValueNotifyingHost ((float) i / 20.0f);
-        test::runMessageLoop (60);
-        EXPECT_FLOAT_EQ ((float) editor->getPanel().knobList[0]->getValue(), (float) i / 20.0f);
+        const auto value = (float) i / 20.0f;
+        processor.getParameterHandle (DELTIME).setValueNotifyingHost (value);
+        auto& knob = *editor->getPanel().knobList[0];
+
+        // The refresh runs every 50 ms; a loaded machine may need a few periods.
+        for (int wait = 0; wait < 40 && ! juce::approximatelyEqual ((float) knob.getValue(), value); ++wait)
+            test::runMessageLoop (50);
+
+        EXPECT_FLOAT_EQ ((float) knob.getValue(), value);
     }
 }
 
