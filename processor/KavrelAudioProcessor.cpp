@@ -1,5 +1,7 @@
 #include "processor/KavrelAudioProcessor.h"
 
+#include "editor/KavrelAudioProcessorEditor.h"
+
 #include "engine/ParameterMappings.h"
 #include "parameters/ParameterTable.h"
 #include "presets/FactoryLibrary.h"
@@ -266,7 +268,7 @@ bool KavrelAudioProcessor::isMidiEffect() const              { return false; }
 
 juce::AudioProcessorEditor* KavrelAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KavrelAudioProcessorEditor (*this);
 }
 
 bool KavrelAudioProcessor::hasEditor() const                 { return true; }

@@ -20,3 +20,21 @@ function(kavrel_add_plugin_tests name)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}")
 endfunction()
+
+# A GoogleTest executable whose tests open real windows and menus: every test
+# process runs inside a private Xvfb display (tools/with-display.sh), so the
+# tests need no desktop and fail, never skip, when no display can be made.
+# The first argument after the name is what the tests link: the plug-in's
+# code, or the plug-in host.
+function(kavrel_add_display_tests name tested)
+    add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/common/DisplayTestMain.cpp ${ARGN})
+    target_link_libraries(${name} PRIVATE ${tested} GTest::gtest X11)
+    set_target_properties(${name} PROPERTIES
+        CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-display.sh)
+    # One window test at a time: the hosted LV2 editor has been seen to end
+    # its test process when two window tests ran at once on a loaded machine
+    # (not reproduced alone); until that is understood they run serially.
+    gtest_discover_tests(${name}
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}" RUN_SERIAL TRUE)
+endfunction()

@@ -1,10 +1,13 @@
 #include "ProcessorTestHelpers.h"
 
+#include "editor/KavrelAudioProcessorEditor.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
 #include <new>
+#include <thread>
 
 // This test binary replaces the C allocation functions and the global
 // operators new so that it can count every heap allocation made while the
@@ -21,13 +24,26 @@ extern "C"
 
 namespace
 {
-    std::atomic<bool> counting { false };
+    // Only the thread that plays the audio callback is counted, so the
+    // editor may go on drawing and allocating on the message thread.
+    std::atomic<std::thread::id> countedThread {};
     std::atomic<long> allocations { 0 };
 
     void countOne() noexcept
     {
-        if (counting.load (std::memory_order_relaxed))
+        if (countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
             allocations.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    void startCounting()
+    {
+        allocations.store (0);
+        countedThread.store (std::this_thread::get_id());
+    }
+
+    void stopCounting()
+    {
+        countedThread.store ({});
     }
 
     void* allocateOrThrow (std::size_t size)
@@ -110,8 +126,7 @@ namespace
         juce::MidiBuffer midi;
         juce::Random random (7);
 
-        counting.store (true);
-        allocations.store (0);
+        startCounting();
 
         for (int block = 0; block < 600; ++block)
         {
@@ -134,7 +149,7 @@ namespace
             processor.processBlock (view, midi);
         }
 
-        counting.store (false);
+        stopCounting();
         return allocations.load();
     }
 }
@@ -145,6 +160,49 @@ TEST (RealtimeSafety, ProcessingNeverAllocates)
                            Scenario { "stereo, HQ toggled", 2, false, true }, Scenario { "mono, HQ off", 1, false, false },
                            Scenario { "mono, HQ on", 1, true, false }, Scenario { "mono, HQ toggled", 1, true, true } })
         EXPECT_EQ (countAllocationsWhileProcessing (scenario), 0) << scenario.what;
+}
+
+TEST (RealtimeSafety, ProcessingNeverAllocatesWhileTheEditorIsOpen)
+{
+    KavrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+    std::atomic<bool> finished { false };
+
+    // The host's audio thread, automating as it plays, while the message
+    // thread below runs the editor's refresh, bubbles and drawing.
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        juce::Random random (3);
+        startCounting();
+
+        for (int block = 0; block < 300; ++block)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < buffer.getNumSamples(); ++i)
+                    buffer.setSample (c, i, test::testSignal (c, block * 512 + i));
+
+            processor.getParameterHandle ((ParameterIndex) (1 + random.nextInt (numParameters - 1))).setValue (random.nextFloat());
+            processor.processBlock (buffer, midi);
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        }
+
+        stopCounting();
+        finished = true;
+    });
+
+    while (! finished)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+
+    audio.join();
+    EXPECT_EQ (allocations.load(), 0);
+
+    // The editor was live: its refresh shows the last automated value.
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
+    auto& panel = dynamic_cast<KavrelAudioProcessorEditor&> (*editor).getPanel();
+    EXPECT_FLOAT_EQ ((float) panel.knobList[0]->getValue(), processor.getParameterHandle (DELTIME).getValue());
 }
 
 TEST (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
@@ -173,10 +231,9 @@ TEST (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
 
     for (const auto& c : cases)
     {
-        counting.store (true);
-        allocations.store (0);
+        startCounting();
         c.allocate();
-        counting.store (false);
+        stopCounting();
         EXPECT_GT (allocations.load(), 0) << c.what;
     }
 }

@@ -1,0 +1,94 @@
+#include "controls/QX_ImageButton.h"
+
+namespace ostrel
+{
+
+namespace
+{
+    constexpr int helpDelayMs = 500;
+    constexpr int helpRefreshAfterClickMs = 100;
+
+    QX_FloatParameterBase* asFloatParameter (juce::AudioProcessorParameter* parameter)
+    {
+        return parameter != nullptr ? &dynamic_cast<QX_FloatParameterBase&> (*parameter) : nullptr;
+    }
+}
+
+QX_ImageButton::QX_ImageButton (juce::AudioProcessorParameter* parameterToUse)
+    : juce::ImageButton (juce::String()),
+      parameterIndex (parameterToUse != nullptr ? parameterToUse->getParameterIndex() : 0),
+      parameter (asFloatParameter (parameterToUse))
+{
+    if (parameter != nullptr)
+    {
+        contextMenu = std::make_unique<QX_ControlContextualMenu> (*parameter);
+        contextMenu->setName ("contextMenu");
+        addAndMakeVisible (*contextMenu);
+    }
+
+    addKeyListener (this);
+    setWantsKeyboardFocus (true);
+}
+
+QX_ImageButton::~QX_ImageButton()
+{
+    removeKeyListener (this);
+    contextMenu.reset();
+    popupDisplay.reset();
+}
+
+void QX_ImageButton::mouseEnter (const juce::MouseEvent& e)
+{
+    if (helpEnabled)
+    {
+        startTimer (helpDelayMs);
+        return;
+    }
+
+    juce::ImageButton::mouseEnter (e);
+}
+
+void QX_ImageButton::mouseExit (const juce::MouseEvent& e)
+{
+    if (helpEnabled)
+    {
+        popupDisplay.reset();
+        stopTimer();
+    }
+
+    juce::ImageButton::mouseExit (e);
+}
+
+void QX_ImageButton::mouseUp (const juce::MouseEvent& e)
+{
+    if (popupDisplay != nullptr)
+        startTimer (helpRefreshAfterClickMs);
+
+    juce::ImageButton::mouseUp (e);
+}
+
+void QX_ImageButton::mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&)
+{
+    // Switches have no travel to scroll, and the wheel must not scroll the host either.
+}
+
+bool QX_ImageButton::keyPressed (const juce::KeyPress&, juce::Component*)
+{
+    return false;
+}
+
+void QX_ImageButton::timerCallback()
+{
+    if (helpEnabled)
+    {
+        popupDisplay.reset();
+        popupDisplay = TextBubble::createHelpBubble (*this, parentForPopups, helpFont, bubblePlacement);
+    }
+
+    if (popupDisplay != nullptr)
+        popupDisplay->showText (helpText);
+
+    stopTimer();
+}
+
+} // namespace ostrel
