@@ -121,21 +121,13 @@ void FilmStripKnob::mouseUp (const juce::MouseEvent& e)
 
 void FilmStripKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isShiftDown())
+    typeOrResetOnDoubleClick (e, popupEditor.get(), [this]
     {
         if (popupDisplay != nullptr)
             popupDisplay->setVisible (false);
 
         stopTimer();
-
-        if (popupEditor != nullptr)
-            popupEditor->open();
-
-        return;
-    }
-
-    if (isEnabled())
-        juce::Slider::mouseDoubleClick (e);
+    });
 }
 
 void FilmStripKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
@@ -161,8 +153,7 @@ int FilmStripKnob::getCurrentFrame()
 
 void FilmStripKnob::valueChanged()
 {
-    if (popupEditor != nullptr && popupEditor->isVisible())
-        popupEditor->setVisible (false);
+    closeTypingBox (popupEditor.get());
 }
 
 bool FilmStripKnob::keyPressed (const juce::KeyPress&, juce::Component*)
@@ -175,8 +166,7 @@ void FilmStripKnob::timerCallback()
     if (popupDisplay != nullptr)
         popupDisplay->showText (getTextFromValue (getValue()));
 
-    if (popupEditor != nullptr && popupEditor->isVisible())
-        popupEditor->setVisible (false);
+    closeTypingBox (popupEditor.get());
 }
 
 } // namespace ostrel

@@ -146,25 +146,13 @@ void QX_ColorKnob::mouseDown (const juce::MouseEvent& e)
 
 void QX_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    if (e.mods.isShiftDown())
-    {
-        // The value-shown timer would close the box at its next tick.
-        stopTimer();
-
-        if (popupEditor != nullptr)
-            popupEditor->open();
-
-        return;
-    }
-
-    if (isEnabled())
-        juce::Slider::mouseDoubleClick (e);
+    // The value-shown timer would close the box at its next tick.
+    typeOrResetOnDoubleClick (e, popupEditor.get(), [this] { stopTimer(); });
 }
 
 void QX_ColorKnob::valueChanged()
 {
-    if (popupEditor != nullptr && popupEditor->isVisible())
-        popupEditor->setVisible (false);
+    closeTypingBox (popupEditor.get());
 }
 
 void QX_ColorKnob::showMenu()
@@ -198,8 +186,7 @@ void QX_ColorKnob::showValueForAMoment()
 
 void QX_ColorKnob::timerCallback()
 {
-    if (popupEditor != nullptr && popupEditor->isVisible())
-        popupEditor->setVisible (false);
+    closeTypingBox (popupEditor.get());
 
     if (valueShown && ! mouseIsOver)
     {
