@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need from Debian's archive.
+# Installs everything the build needs from Debian's archive; with --tests,
+# also what the tests and benchmarks need (the test command passes it).
 # Safe to run again: apt-get skips what is already installed.
 set -euo pipefail
 
@@ -8,11 +9,17 @@ packages=(
     juce-modules-source
     libasound2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
-    libgtest-dev libbenchmark-dev
-    lv2-dev lilv-utils
-    xvfb xauth
+    lv2-dev
     fonts-open-sans fonts-font-awesome
 )
+
+if [ "${1:-}" = --tests ]; then
+    packages+=(
+        libgtest-dev libbenchmark-dev lilv-utils
+        # The window tests run in a private X display.
+        xvfb xauth
+    )
+fi
 
 run_as_root() {
     if [ "$(id -u)" -eq 0 ]; then

@@ -6,9 +6,9 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KAVREL_BUILD_DIR:-$root/build}"
 
-"$root/tools/install-dependencies.sh"
+"$root/tools/install-dependencies.sh" --tests
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVREL_BUILD_TESTS=ON -DKAVREL_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)"
 
 # The tests point HOME at a folder inside the build tree, never the user's own.
