@@ -11,7 +11,7 @@ artefacts="$build/processor/KavrelTMX40_artefacts/Release"
 
 "$root/tools/install-dependencies.sh"
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+"$root/tools/configure-build.sh" "$build" -DCMAKE_BUILD_TYPE=Release
 cmake --build "$build" --parallel "$(nproc)" --target KavrelTMX40_VST3 KavrelTMX40_LV2 KavrelTMX40_Standalone kavrel-render kavrel-art
 
 # The licences of the embedded fonts travel inside every installed bundle.

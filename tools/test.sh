@@ -8,7 +8,7 @@ build="${KAVREL_BUILD_DIR:-$root/build}"
 
 "$root/tools/install-dependencies.sh" --tests
 
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DKAVREL_BUILD_TESTS=ON -DKAVREL_BUILD_BENCHMARKS=ON
+"$root/tools/configure-build.sh" "$build" -DCMAKE_BUILD_TYPE=Release -DKAVREL_BUILD_TESTS=ON -DKAVREL_BUILD_BENCHMARKS=ON
 cmake --build "$build" --parallel "$(nproc)"
 
 # The tests point HOME at a folder inside the build tree, never the user's own.
