@@ -38,8 +38,12 @@ AntiAliasingFilter::AntiAliasingFilter() noexcept
 
 bool AntiAliasingFilter::isAvxAvailable() noexcept
 {
+   #if KAVREL_X86
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx") != 0;
+   #else
+    return false;
+   #endif
 }
 
 void AntiAliasingFilter::prepare (double sampleRate) noexcept
@@ -98,9 +102,11 @@ void AntiAliasingFilter::processPortable (std::array<float, numChips>& samples) 
     runCascade (samples);
 }
 
+#if KAVREL_X86
 __attribute__ ((target ("avx"))) void AntiAliasingFilter::processAvx (std::array<float, numChips>& samples) noexcept
 {
     runCascade (samples);
 }
+#endif
 
 } // namespace ostrel

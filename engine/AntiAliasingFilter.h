@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/StateVariableFilter.h"
+#include "engine/VectorDispatch.h"
 
 #include <array>
 #include <cstddef>
@@ -16,10 +17,11 @@ namespace ostrel
     The five cascades are computed side by side, section by section: four
     chips in one vector of doubles and the fifth beside it. Each chip's result
     is bit for bit that of its own four StateVariableFilter low-passes (the
-    engine tests keep that straightforward form as the reference). Where the
-    processor has AVX the vector is one register wide, otherwise two SSE2
-    registers; AVX without fused multiply-adds rounds every lane exactly as
-    SSE2 does, so the choice never changes a bit.
+    engine tests keep that straightforward form as the reference). Where an
+    x86 processor has AVX the vector is one register wide, otherwise two SSE2
+    (or, on ARM, two NEON) registers; AVX without fused multiply-adds rounds
+    every lane exactly as the portable form does, so the choice never changes
+    a bit.
 
     Audio thread only; never allocates.
 */
@@ -45,16 +47,20 @@ public:
     /** Filters one sample of every chip in place. */
     void process (std::array<float, numChips>& samples) noexcept
     {
+       #if KAVREL_X86
         if (avxEnabled)
             processAvx (samples);
         else
             processPortable (samples);
+       #else
+        processPortable (samples);
+       #endif
     }
 
-    /** Whether this processor runs the filters with AVX. */
+    /** Whether this processor can run the filters with AVX (only x86 ones can). */
     static bool isAvxAvailable() noexcept;
 
-    /** Chooses AVX (only where available) or the portable SSE2 form, so that
+    /** Chooses AVX (only where available) or the portable form, so that
         the tests can check both give the same bits; AVX is the default where
         the processor has it.
     */
@@ -66,7 +72,9 @@ private:
     using HeadFloats = float __attribute__ ((vector_size (4 * sizeof (float))));
 
     void processPortable (std::array<float, numChips>& samples) noexcept;
+   #if KAVREL_X86
     void processAvx (std::array<float, numChips>& samples) noexcept;
+   #endif
     [[gnu::always_inline]] void runCascade (std::array<float, numChips>& samples) noexcept;
 
     std::array<StateVariableFilter, numSections> sections;

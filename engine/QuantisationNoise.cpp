@@ -87,8 +87,12 @@ QuantisationNoise::QuantisationNoise()
 
 bool QuantisationNoise::isAvx2Available() noexcept
 {
+   #if KAVREL_X86
     __builtin_cpu_init();
     return __builtin_cpu_supports ("avx2") != 0;
+   #else
+    return false;
+   #endif
 }
 
 void QuantisationNoise::setSeeds (std::int64_t firstSeed) noexcept
@@ -101,10 +105,14 @@ void QuantisationNoise::setSeeds (std::int64_t firstSeed) noexcept
 
 void QuantisationNoise::refill() noexcept
 {
+   #if KAVREL_X86
     if (avx2Enabled)
         refillAvx2();
     else
         refillPortable();
+   #else
+    refillPortable();
+   #endif
 
     position = 0;
 }
@@ -152,9 +160,11 @@ void QuantisationNoise::refillPortable() noexcept
     drawBlock();
 }
 
+#if KAVREL_X86
 __attribute__ ((target ("avx2"))) void QuantisationNoise::refillAvx2() noexcept
 {
     drawBlock();
 }
+#endif
 
 } // namespace ostrel

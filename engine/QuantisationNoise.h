@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/VectorDispatch.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,7 +19,8 @@ namespace ostrel
     any number of draws ahead is one multiply-add away: a block is computed
     four samples at a time, one sample per vector lane. The arithmetic is
     integer, and the conversions to float round once, so the AVX2 form (where
-    the processor has it) and the portable SSE2 form give the same bits.
+    an x86 processor has it) and the portable form (SSE2 on x86, NEON on ARM)
+    give the same bits.
 
     Construction seeds randomly, like the chips' own generators; every other
     call is audio thread only and never allocates.
@@ -50,7 +53,7 @@ public:
         return noise;
     }
 
-    /** Whether this processor draws the noise with AVX2. */
+    /** Whether this processor can draw the noise with AVX2 (only x86 ones can). */
     static bool isAvx2Available() noexcept;
 
     /** Chooses AVX2 (only where available) or the portable form, so that the
@@ -62,7 +65,9 @@ public:
 private:
     void refill() noexcept;
     void refillPortable() noexcept;
+   #if KAVREL_X86
     void refillAvx2() noexcept;
+   #endif
     [[gnu::always_inline]] void drawBlock() noexcept;
 
     std::array<std::uint64_t, numChips> seeds {};

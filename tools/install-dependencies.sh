@@ -4,6 +4,7 @@
 # Safe to run again: apt-get skips what is already installed.
 set -euo pipefail
 
+foreign_architectures=()
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
@@ -18,7 +19,11 @@ if [ "${1:-}" = --tests ]; then
         libgtest-dev libbenchmark-dev lilv-utils
         # The window tests run in a private X display.
         xvfb xauth
+        # The engine and its tests are also built for 64-bit ARM and run under
+        # emulation; the framework's core links the system's zlib.
+        g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64
     )
+    foreign_architectures+=(arm64)
 fi
 
 run_as_root() {
@@ -33,6 +38,13 @@ missing=()
 for package in "${packages[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
         missing+=("$package")
+    fi
+done
+
+# An architecture must be known before its packages can be installed.
+for architecture in "${foreign_architectures[@]}"; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$architecture"; then
+        run_as_root dpkg --add-architecture "$architecture"
     fi
 done
 

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The test command: installs the dependencies, builds everything (Release, with
-# tests and benchmarks) and runs every test. Exits non-zero on any failure.
+# tests and benchmarks) and runs every test; then builds the engine and its
+# tests for 64-bit ARM and runs them under emulation. Exits non-zero on any
+# failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KAVREL_BUILD_DIR:-$root/build}"
+arm_build="$build/aarch64"
 
 "$root/tools/install-dependencies.sh" --tests
 
@@ -13,3 +16,14 @@ cmake --build "$build" --parallel "$(nproc)"
 
 # The tests point HOME at a folder inside the build tree, never the user's own.
 ctest --test-dir "$build" --output-on-failure --parallel "$(nproc)" --timeout 900
+
+# The cross build finds the framework's CMake package where the native one did.
+juce_package="$(sed -n 's/^JUCE_DIR:PATH=//p' "$build/CMakeCache.txt")"
+"$root/tools/configure-build.sh" "$arm_build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/tools/aarch64-linux-gnu.cmake" -DJUCE_DIR="$juce_package" \
+    -DKAVREL_ENGINE_ONLY=ON -DKAVREL_BUILD_TESTS=ON
+cmake --build "$arm_build" --parallel "$(nproc)"
+# Emulation runs the engine fifteen to twenty times slower: the whole engine
+# suite takes some ten minutes on two cores, nearly all of it in the stability
+# and timing runs, which are the ones that matter most on another processor.
+ctest --test-dir "$arm_build" --output-on-failure --parallel "$(nproc)" --timeout 1800

@@ -23,12 +23,18 @@ namespace
         one "name hash" line per case. Running the test with
         KAVREL_REGENERATE_GOLDEN=1 rewrites that file from the current engine;
         do that only for a deliberate change of the sound, and say so in the
-        commit. The hashes hold for x86-64 builds against the same C maths
-        library (tanh, sqrt, pow and log10 come from it).
+        commit. The hashes hold for one processor family against the same C
+        maths library (tanh, sqrt, pow and log10 come from it), so 64-bit ARM
+        builds, whose C library rounds the float tanh differently now and
+        then, keep a file of their own (regenerate it under qemu-aarch64).
     */
     juce::File goldenFile()
     {
+       #if defined (__aarch64__)
+        return juce::File (KAVREL_GOLDEN_DIR).getChildFile ("EngineOutputHashes-aarch64.txt");
+       #else
         return juce::File (KAVREL_GOLDEN_DIR).getChildFile ("EngineOutputHashes.txt");
+       #endif
     }
 
     bool regenerating()

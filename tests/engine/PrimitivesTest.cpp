@@ -214,7 +214,7 @@ static void expectSameBitsAsStateVariableFilters (bool avx)
                     expected[c] = section.process (expected[c]);
 
             filter.process (samples);
-            ASSERT_EQ (std::memcmp (expected.data(), samples.data(), sizeof (samples)), 0) << (avx ? "AVX, " : "SSE2, ") << cutoff << " Hz, sample " << n;
+            ASSERT_EQ (std::memcmp (expected.data(), samples.data(), sizeof (samples)), 0) << (avx ? "AVX, " : "portable form, ") << cutoff << " Hz, sample " << n;
         }
     }
 }

@@ -1,0 +1,12 @@
+#pragma once
+
+/** Whether the engine is built for an x86 processor. Only there does it pick
+    wider vector instructions (AVX, AVX2) at run time, after asking the
+    processor; every other processor (64-bit ARM, say) runs the portable
+    vector forms, which give the same bits.
+*/
+#if defined (__x86_64__) || defined (__i386__)
+ #define KAVREL_X86 1
+#else
+ #define KAVREL_X86 0
+#endif
