@@ -1,5 +1,7 @@
 #include "settings/SettingsGUI.h"
 
+#include <tuple>
+
 namespace ostrel
 {
 
@@ -43,7 +45,7 @@ SettingsGUI::SettingsGUI (QX_PluginSettings& settingsToUse, SettingsDialogs& dia
 
     addAndMakeVisible (newsfeedToggle);
     newsfeedToggle.setToggleState (settings.newsfeedDisabled, juce::dontSendNotification);
-    newsfeedToggle.setBounds (10, 230, 200, 20);
+    newsfeedToggle.setBounds (10, 230, 180, 20);
 
     addAndMakeVisible (guiSizeToggle);
     guiSizeToggle.setToggleState (settings.guiSizeSaved, juce::dontSendNotification);
@@ -84,6 +86,10 @@ void SettingsGUI::buttonClicked (juce::Button* button)
 
 bool SettingsGUI::save()
 {
+    // A save that fails leaves this instance as it was, like the file.
+    const auto previousFolders = settings.activeFolders;
+    const auto previousOptions = std::make_tuple (settings.newsfeedDisabled, settings.usingLegacyParameters, settings.guiSizeSaved);
+
     auto& folders = settings.activeFolders;
     folders.settings = settingsRow.getPath();
     folders.presets = presetsRow.getPath();
@@ -97,10 +103,15 @@ bool SettingsGUI::save()
     // The settings folder may be new; without it the file cannot be written.
     settings.getSettingsFolder().createDirectory();
 
+    const auto target = settings.getSettingsFile();
+
     if (! settings.write())
     {
+        settings.activeFolders = previousFolders;
+        std::tie (settings.newsfeedDisabled, settings.usingLegacyParameters, settings.guiSizeSaved) = previousOptions;
+
         dialogs.showSaveFailed (QX_PluginSettings::productName,
-                                "The settings could not be saved to " + settings.getSettingsFile().getFullPathName()
+                                "The settings could not be saved to " + target.getFullPathName()
                                     + ". Please choose a folder you can write to and save again.");
         return false;
     }
