@@ -3,6 +3,13 @@
 namespace ostrel
 {
 
+namespace
+{
+    // The caption, field and button sit inside the 30-unit row, so none of
+    // them is cut off at its bottom edge.
+    constexpr int rowTop = 3;
+}
+
 pathSetting::pathSetting (const juce::String& captionText, const juce::String& initialPath, SettingsDialogs& dialogsToUse)
     : path (initialPath), dialogs (dialogsToUse)
 {
@@ -10,17 +17,17 @@ pathSetting::pathSetting (const juce::String& captionText, const juce::String& i
     caption.setText (captionText, juce::dontSendNotification);
     caption.setJustificationType (juce::Justification::centredLeft);
     caption.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
-    caption.setBounds (8, 8, 64, 24);
+    caption.setBounds (8, rowTop, 64, 24);
 
     addAndMakeVisible (pathField);
     pathField.setReadOnly (true);
     pathField.setMultiLine (false);
     pathField.setText (path, false);
-    pathField.setBounds (80, 8, 240, 24);
+    pathField.setBounds (80, rowTop, 240, 24);
 
     addAndMakeVisible (chooserButton);
     chooserButton.addListener (this);
-    chooserButton.setBounds (336, 8, 31, 24);
+    chooserButton.setBounds (336, rowTop, 31, 24);
 
     setSize (rowWidth, rowHeight);
 }
