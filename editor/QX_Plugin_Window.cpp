@@ -97,9 +97,7 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
 {
     settingsWindow = std::make_unique<QX_SettingsWindow> (*this, *processor.settings, std::move (settingsDialogs));
 
-    // The difference wraps like the millisecond counter itself, so a creation
-    // time "in the future" reads as long ago.
-    presetSyncPending = juce::Time::getMillisecondCounter() - processor.creationTime < presetSyncWindowMs;
+    presetSyncPending = isWithinPresetSyncWindow (juce::Time::getMillisecondCounter(), processor.creationTime);
     displayedPresetName = processor.currentPresetName.get();
 
     setLookAndFeel (&panelLookAndFeel);
@@ -681,6 +679,13 @@ void QX_Plugin_Window::writeSwitch (juce::Button* button)
         // Only the key that went down writes: the radio group also reports the
         // key it released, which must not reach the host as a second change.
         setParameterRealValue (parameter, (float) (index - 4));
+}
+
+bool QX_Plugin_Window::isWithinPresetSyncWindow (juce::uint32 now, juce::uint32 processorCreationTime)
+{
+    // The difference wraps like the millisecond counter itself, so a creation
+    // time "in the future" reads as long ago.
+    return now - processorCreationTime < presetSyncWindowMs;
 }
 
 float QX_Plugin_Window::meterDecibels (float level)

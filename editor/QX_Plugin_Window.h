@@ -81,6 +81,12 @@ public:
     /** Runs a logo menu item, as choosing it does. */
     void runLogoMenuItem (int itemId);
 
+    /** Whether an editor opened at a given millisecond count is so close to
+        the processor's creation that its first tick must show the preset a
+        host may still be restoring.
+    */
+    static bool isWithinPresetSyncWindow (juce::uint32 now, juce::uint32 processorCreationTime);
+
     /** The meter's reading for the engine's linear output level: decibels,
         with silence and anything below -60 dB at -60.
     */

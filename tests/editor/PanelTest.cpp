@@ -299,12 +299,22 @@ TEST_F (Panel, EveryLinkOfTheLogoMenuIsAnHttpsAddressOnTheMakersSite)
         EXPECT_TRUE (W::getLinkFor (id).isEmpty()) << id;
 }
 
-TEST_F (Panel, AnEditorOpenedRightAfterThePluginReselectsItsPresetOnItsFirstTick)
+TEST (PanelPresetSync, OnlyAnEditorOpenedWithinHalfASecondOfThePluginWaitsForItsFirstTick)
 {
-    EXPECT_TRUE (panel->isPresetSyncPending());
+    const struct { juce::uint32 now, created; bool pending; } cases[] {
+        { 1000, 1000, true }, { 1499, 1000, true }, { 1500, 1000, false }, { 5000, 1000, false },
+        { 1000, 1001, false },                  // created "later": the counter wrapped, so long ago
+        { 200, 0xffffff00u, true },             // across the counter's wrap, 456 ms apart
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (QX_Plugin_Window::isWithinPresetSyncWindow (c.now, c.created), c.pending) << c.now << " " << c.created;
+}
+
+TEST_F (Panel, ThePresetAHostRestoresShowsWithinATickWithoutBeingLoadedAgain)
+{
     EXPECT_EQ (shownPreset(), "00 - INIT");
 
-    // The host restores a project right after creating the plug-in.
     const auto names = panel->presetMenu.getPresetNames();
     ASSERT_GT (names.size(), 3);
     processor.currentPresetName.set (names[3]);
@@ -313,14 +323,10 @@ TEST_F (Panel, AnEditorOpenedRightAfterThePluginReselectsItsPresetOnItsFirstTick
     panel->updatePanel();
     runMessageLoop (60);
 
-    EXPECT_FALSE (panel->isPresetSyncPending());
+    EXPECT_FALSE (panel->isPresetSyncPending()) << "pending lasts one tick at most";
     EXPECT_EQ (shownPreset(), names[3]);
     EXPECT_EQ (processor.loadedPresetIndex.load(), 3.0f);
     EXPECT_EQ (processor.getParameterHandle (DELTIME).getValue(), delay) << "showing the name does not load the preset";
-
-    // An editor opened later has nothing pending.
-    juce::Thread::sleep (600);
-    EXPECT_FALSE (makePanel()->isPresetSyncPending());
 }
 
 TEST_F (Panel, AChangedPresetKeepsItsMarkWhenTheEditorIsReopened)
