@@ -24,14 +24,14 @@ namespace
     }
 
     /** The host's audio callback on a thread of its own: a tone through the
-        plug-in, block after block, with the delay time automated from this
-        thread as hosts automate; it remembers whether any output sample was
-        not finite.
+        plug-in, block after block, optionally with one parameter automated
+        from this thread as hosts automate; it remembers whether any output
+        sample was not finite.
     */
     class AudioThread
     {
     public:
-        AudioThread (juce::AudioPluginInstance& pluginToRun, juce::AudioProcessorParameter& automated)
+        AudioThread (juce::AudioPluginInstance& pluginToRun, juce::AudioProcessorParameter* automated)
             : plugin (pluginToRun), parameter (automated), thread ([this] { run(); })
         {
         }
@@ -58,7 +58,9 @@ namespace
                     for (int c = 0; c < 2; ++c)
                         buffer.setSample (c, i, 0.3f * (float) std::sin (phase));
 
-                parameter.setValue (0.5f + 0.4f * (float) std::sin (phase * 0.001));
+                if (parameter != nullptr)
+                    parameter->setValue (0.5f + 0.4f * (float) std::sin (phase * 0.001));
+
                 plugin.processBlock (buffer, midi);
 
                 for (int c = 0; c < 2; ++c)
@@ -72,7 +74,7 @@ namespace
         }
 
         juce::AudioPluginInstance& plugin;
-        juce::AudioProcessorParameter& parameter;
+        juce::AudioProcessorParameter* parameter;
         std::atomic<bool> keepRunning { true }, finite { true };
         std::atomic<int> blocks { 0 };
         std::thread thread;
@@ -187,7 +189,7 @@ TEST_P (HostedEditorWindow, OpensResizesAndClosesTwentyTimesWhileAudioAndAutomat
             delay = parameter;
 
     ASSERT_NE (delay, nullptr);
-    AudioThread audio (plugin, *delay);
+    AudioThread audio (plugin, delay);
 
     for (int round = 0; round < 20; ++round)
     {
@@ -251,7 +253,9 @@ TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioR
     for (auto* parameter : plugin.getParameters())
         parameters[parameter->getName (100)] = parameter;
 
-    AudioThread audio (plugin, *parameters["Mod Depth"]);
+    // Audio runs throughout; the host's automation is the step below that
+    // moves the delay, so every knob here is the user's alone.
+    AudioThread audio (plugin, nullptr);
 
     for (int round = 0; round < 3; ++round)
     {
@@ -274,7 +278,7 @@ TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioR
         // Knobs: a drag up (down for one already high) moves the parameter that way.
         const struct { const char* parameter; int x, y; } knobs[] {
             { "Delay", 1039, 260 }, { "Regen", 1224, 260 }, { "Return", 576, 191 }, { "Tone", 789, 191 },
-            { "Volume", 576, 417 }, { "Mod Sweep Freq", 1686, 265 }, { "Input Gain", 124, 550 },
+            { "Volume", 576, 417 }, { "Mod Sweep Freq", 1686, 265 }, { "Mod Depth", 1686, 426 }, { "Input Gain", 124, 550 },
             { "Output Gain", 2077, 550 }, { "Mix", 1957, 550 }, { "Ducking", 1817, 550 },
             { "Fbk Trimmer", 1577, 550 }, { "Clk Trimmer", 1697, 550 },
         };
