@@ -250,8 +250,11 @@ namespace
             if (child->isVisible())
                 beforeMenus.add (child);
 
+        // The preset list, opened down to the factory's Echo presets.
         panel.presetMenu.showPopup();
         runMessages (500);
+        hoverRow (panel, beforeMenus, 0);
+        hoverRow (panel, beforeMenus, 1);
         ok = writePng (snapshotWithMenus (*editor), outputFolder.getChildFile ("editor-preset-menu.png")) && ok;
         juce::PopupMenu::dismissAllActiveMenus();
         runMessages (100);
