@@ -10,7 +10,7 @@ packages=(
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
     lv2-dev lilv-utils
-    xvfb xauth libxtst-dev
+    xvfb xauth libxtst-dev valgrind
     fonts-open-sans fonts-font-awesome
 )
 
