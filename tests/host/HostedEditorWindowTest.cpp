@@ -171,6 +171,22 @@ namespace
             setVisible (true);
         }
     };
+
+    /** Closes a plug-in window as a careful host does: the window first, then
+        the messages the window system still had for the editor, then the
+        editor. The framework's embedding of a plug-in's view answers a window
+        move or resize with an asynchronous call into itself that nothing
+        cancels; deleting the editor before that call has run would make it
+        read freed memory (memcheck shows the read; it is the likeliest cause
+        of the rare crashes this test had on a loaded machine).
+    */
+    void close (std::unique_ptr<HostWindow>& window, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        window.reset();
+        runMessageLoop (100);
+        editor.reset();
+        runMessageLoop (20);
+    }
 }
 
 class HostedEditorWindow : public testing::TestWithParam<Format> {};
@@ -228,9 +244,7 @@ TEST_P (HostedEditorWindow, OpensResizesAndClosesTwentyTimesWhileAudioAndAutomat
             runMessageLoop (100);
         }
 
-        window.reset();
-        editor.reset();
-        runMessageLoop (20);
+        close (window, editor);
     }
 
     runMessageLoop (200);
@@ -348,9 +362,7 @@ TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioR
             EXPECT_EQ (editor->getHeight(), 347);
         }
 
-        window.reset();
-        editor.reset();
-        runMessageLoop (50);
+        close (window, editor);
     }
 
     runMessageLoop (200);
