@@ -8,6 +8,12 @@ namespace ostrel
 ParameterSlider::ParameterSlider (juce::AudioProcessorParameter& parameter)
     : textSource (parameter)
 {
+    // Holding Ctrl (Cmd on a Mac) while dragging turns a knob in fine steps:
+    // the slider's speed-sensitive mode, tuned so a slow hand moves it about a
+    // fifth as far as a plain drag. Alt stays free for the click that
+    // returns to the default.
+    setVelocityModeParameters (0.7, 0, 0.05, true,
+                               (juce::ModifierKeys::Flags) (juce::ModifierKeys::ctrlModifier | juce::ModifierKeys::commandModifier));
 }
 
 double ParameterSlider::getValueFromText (const juce::String& text)

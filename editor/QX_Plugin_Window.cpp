@@ -2,6 +2,7 @@
 
 #include "lookandfeel/EmbeddedTypefaces.h"
 #include "lookandfeel/PanelTheme.h"
+#include "presets/NativePresetDialogs.h"
 #include "processor/KavrelAudioProcessor.h"
 
 #include <BinaryData.h>
@@ -50,24 +51,80 @@ namespace
 
     const ParameterIndex colourKnobParameters[] { IGAIN, OGAIN, MIX, DUCK, FGC, DEXT };
     const char* const bottomCaptions[] { "INPUT", "OUTPUT", "MIX", "DUCKING", "FBK GAIN", "CLK TRIMMER" };
+
+    // An editor opened this soon after the processor was made may be the
+    // host's first look at a state it is still restoring.
+    constexpr juce::uint32 presetSyncWindowMs = 500;
+
+    const juce::String startupPresetName ("00 - INIT");
+
+    /** The preset bar's icon buttons: glyph, fonts before and after layout, help. */
+    struct IconButtonSpec
+    {
+        const char* name;
+        juce::juce_wchar glyph;
+        float constructionHeight, layoutHeight;
+        const char* helpText;
+    };
+
+    const IconButtonSpec iconButtons[] {
+        { "prevButton", 0xf0d9, 18.0f, 36.0f, "Previous Preset" },
+        { "nextButton", 0xf0da, 18.0f, 36.0f, "Next Preset" },
+        { "saveButton", 0xf0c7, 16.0f, 28.0f, "Save Preset" },
+        { "delButton", 0xf00d, 16.0f, 28.0f, "Delete Preset" },
+        { "randButton", 0xf074, 15.0f, 24.0f, "Randomize" },
+        { "resetButton", 0xf01e, 15.0f, 24.0f, "Reset Preset" }
+    };
+
+    juce::Font iconFont (float height)
+    {
+        return juce::Font (iconTypeface()).withHeight (height);
+    }
+
+    void setBubbleColours (QX_TextButton& button)
+    {
+        button.buttonLookAndFeel.setColour (juce::BubbleComponent::backgroundColourId, panelGreyColour.withAlpha ((juce::uint8) 0xd9));
+        button.buttonLookAndFeel.setColour (juce::BubbleComponent::outlineColourId, panelLightColour.withAlpha ((juce::uint8) 0xd9));
+        button.buttonLookAndFeel.setColour (juce::TooltipWindow::textColourId, panelLightColour.withAlpha ((juce::uint8) 0xd9));
+    }
 }
 
-QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse)
-    : processor (processorToUse)
+QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
+                                    std::unique_ptr<PresetDialogs> presetDialogsToUse,
+                                    std::unique_ptr<SettingsDialogs> settingsDialogs)
+    : processor (processorToUse),
+      presetDialogs (presetDialogsToUse != nullptr ? std::move (presetDialogsToUse) : std::make_unique<NativePresetDialogs>())
 {
+    settingsWindow = std::make_unique<QX_SettingsWindow> (*this, *processor.settings, std::move (settingsDialogs));
+
+    presetSyncPending = isWithinPresetSyncWindow (juce::Time::getMillisecondCounter(), processor.creationTime);
+    displayedPresetName = processor.currentPresetName.get();
+
     setLookAndFeel (&panelLookAndFeel);
     applyPanelTheme (panelLookAndFeel, panelGreyColour, panelLightColour);
 
-    hqButton = std::make_unique<QX_TextButton> (panelLightColour.withAlpha (0.35f), panelLightColour);
-    hqButton->setName ("hqButton");
-    hqButton->setButtonText ("HQ");
-    hqButton->buttonLookAndFeel.buttonFont = boldFont (24.0f);
-    hqButton->helpText = "High Quality";
-    hqButton->helpEnabled = true;
-    hqButton->parentForPopups = this;
-    hqButton->setClickingTogglesState (true);
-    hqButton->addListener (this);
-    addAndMakeVisible (*hqButton);
+    logoDrawable = juce::Drawable::createFromImageData (BinaryData::logo_svg, BinaryData::logo_svgSize);
+
+    if (logoDrawable != nullptr)
+    {
+        addAndMakeVisible (*logoDrawable);
+        logoDrawable->replaceColour (juce::Colours::black, panelLightColour);
+    }
+
+    buildLogoMenu();
+    buildPresetBar();
+
+    addAndMakeVisible (versionLabel);
+    versionLabel.setName ("pluginVersion");
+    versionLabel.setJustificationType (juce::Justification::centredRight);
+    versionLabel.setLookAndFeel (&panelLookAndFeel);
+    versionLabel.setColour (juce::Label::textColourId, panelLightColour);
+
+    addAndMakeVisible (newsfeed);
+    newsfeed.parentForPopups = this;
+    newsfeed.caption = "News";
+    newsfeed.textHeight = 24;
+    newsfeed.helpEnabled = true;
 
     background.image = embeddedImage (BinaryData::background_png, BinaryData::background_pngSize);
     background.scale = artScale;
@@ -201,7 +258,13 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse)
     for (auto* button : imageButtonList)
         button->getParameter()->locked = processor.parameterLocks[(size_t) button->parameterIndex].load();
 
-    updatePanel();
+    // Added last, so the veil and the card cover every control.
+    aboutBox.card.setFinalTexts();
+    addChildComponent (aboutBox);
+
+    // The controls show the parameters at once; the preset menu waits for the
+    // first tick, when a host restoring a project has set the preset's name.
+    refreshControls();
 }
 
 QX_Plugin_Window::~QX_Plugin_Window()
@@ -216,7 +279,197 @@ QX_Plugin_Window::~QX_Plugin_Window()
     for (auto* parameter : openGestures)
         parameter->endChangeGesture();
 
+    logoMenu.removeListener (this);
+
+    for (auto* component : std::initializer_list<juce::Component*> { &logoMenu, &presetMenu, &versionLabel })
+        component->setLookAndFeel (nullptr);
+
     setLookAndFeel (nullptr);
+}
+
+void QX_Plugin_Window::buildLogoMenu()
+{
+    addAndMakeVisible (logoMenu);
+    logoMenu.setName ("logoMenu");
+    logoMenu.addListener (this);
+    logoMenu.setEditableText (false);
+    logoMenu.setLookAndFeel (&panelLookAndFeel);
+
+    // The box is invisible: the logo beneath shows through and a click on it
+    // opens the menu.
+    for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId,
+                     juce::ComboBox::buttonColourId, juce::ComboBox::arrowColourId })
+        logoMenu.setColour (id, juce::Colours::transparentBlack);
+
+    logoMenu.setColour (juce::ComboBox::textColourId, panelLightColour);
+
+    logoMenu.addItem ("Visit Ostrel Website", websiteItem);
+    logoMenu.addItem ("Open Online Manual", manualItem);
+    logoMenu.addSeparator();
+
+    juce::PopupMenu online;
+    online.addItem (videoItem, "Ostrel YouTube", true, false);
+    online.addItem (socialPageItem, "Facebook Page", true, false);
+    online.addItem (userGroupItem, "Facebook User Group", true, false);
+    online.addItem (userAreaItem, "Ostrel User Area", true, false);
+    logoMenu.getRootMenu()->addSubMenu ("Ostrel Online", online, true);
+
+    logoMenu.addSeparator();
+    logoMenu.addItem ("About", aboutItem);
+    logoMenu.addSeparator();
+    logoMenu.addItem ("Settings", settingsItem);
+    logoMenu.addSeparator();
+
+    juce::PopupMenu sizes;
+    sizes.addItem (smallSizeItem, "Small", true, false);
+    sizes.addItem (defaultSizeItem, "Default", true, false);
+    sizes.addItem (bigSizeItem, "Big", true, false);
+    logoMenu.getRootMenu()->addSubMenu ("Size", sizes, true);
+}
+
+void QX_Plugin_Window::buildPresetBar()
+{
+    presetMenu.rebuild (processor.settings->getPresetsFolder());
+    addAndMakeVisible (presetMenu);
+    presetMenu.setName ("presetMenu");
+    presetMenu.maxColumns = 1;
+    presetMenu.setEditableText (false);
+    presetMenu.setJustificationType (juce::Justification::centred);
+    presetMenu.setLookAndFeel (&panelLookAndFeel);
+
+    for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
+        presetMenu.setColour (id, juce::Colours::transparentBlack);
+
+    presetMenu.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffececec));
+    presetMenu.setColour (juce::ComboBox::textColourId, panelLightColour);
+    presetMenu.setTextWhenNothingSelected ("Default");
+
+    presetLibrary = std::make_unique<PresetLibrary> (processor, presetMenu, *presetDialogs);
+    presetLibrary->onPresetNameChanged = [this] (const juce::String& name) { displayedPresetName = name; };
+
+    presetMenu.select (0);
+    syncPresetMenu();
+
+    std::unique_ptr<QX_TextButton>* const buttons[] { &prevButton, &nextButton, &saveButton, &delButton, &randButton, &resetButton };
+
+    for (size_t i = 0; i < std::size (iconButtons); ++i)
+    {
+        const auto& spec = iconButtons[i];
+        auto& button = *buttons[i];
+        button = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
+        addAndMakeVisible (*button);
+        button->setName (spec.name);
+        button->setButtonText (juce::String::charToString (spec.glyph));
+        button->buttonLookAndFeel.buttonFont = iconFont (spec.constructionHeight);
+        button->addListener (this);
+        button->setClickingTogglesState (true);
+        button->helpEnabled = true;
+        button->parentForPopups = this;
+        button->helpText = spec.helpText;
+        setBubbleColours (*button);
+    }
+
+    hqButton = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
+    addAndMakeVisible (*hqButton);
+    hqButton->setName ("hqButton");
+    hqButton->setButtonText ("HQ");
+    hqButton->buttonLookAndFeel.buttonFont = boldFont (15.0f);
+    hqButton->addListener (this);
+    hqButton->setClickingTogglesState (true);
+    hqButton->setToggleState (processor.getParameterHandle (HQ).getValue() > 0.5f, juce::dontSendNotification);
+    hqButton->buttonLookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffe1dfde));
+    hqButton->buttonLookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colour (0x80e1dfde));
+    hqButton->helpEnabled = true;
+    hqButton->parentForPopups = this;
+    hqButton->helpText = "Oversampling";
+    setBubbleColours (*hqButton);
+}
+
+void QX_Plugin_Window::syncPresetMenu()
+{
+    const auto& names = presetMenu.getPresetNames();
+    const auto processorName = processor.currentPresetName.get();
+    const auto nothingLoaded = processor.loadedPresetIndex.load() == 0.0f && processorName.isEmpty();
+
+    displayedPresetName = nothingLoaded ? startupPresetName : processorName;
+
+    auto index = names.indexOf (displayedPresetName);
+
+    if (index < 0)
+        index = 1;
+
+    // The index is recorded before selecting, so the selection's own
+    // notification finds this preset already loaded and does not reload it.
+    processor.loadedPresetIndex.store ((float) index);
+    presetMenu.select (index);
+
+    if (! nothingLoaded)
+        presetMenu.updateModifiedMark (processor.settings->presetModified);
+}
+
+juce::String QX_Plugin_Window::getLinkFor (int itemId)
+{
+    const juce::String site (JucePlugin_ManufacturerWebsite);
+
+    switch (itemId)
+    {
+        case websiteItem:       return site + "/";
+        case manualItem:        return site + "/manuals/kavrel-tmx40.pdf";
+        case videoItem:         return site + "/video";
+        case socialPageItem:    return site + "/social";
+        case userGroupItem:     return site + "/community";
+        case userAreaItem:      return site + "/account";
+        default:                return {};
+    }
+}
+
+void QX_Plugin_Window::runLogoMenuItem (int itemId)
+{
+    const auto sizeFor = [] (int id) -> juce::Point<int>
+    {
+        switch (id)
+        {
+            case smallSizeItem:     return { 886, 231 };
+            case defaultSizeItem:   return { 1330, 347 };
+            case bigSizeItem:       return { 2660, 694 };
+            default:                return {};
+        }
+    };
+
+    if (const auto link = getLinkFor (itemId); link.isNotEmpty())
+    {
+        linkOpener.openLink (link);
+    }
+    else if (itemId == aboutItem)
+    {
+        aboutBox.setVisible (true);
+        aboutBox.toFront (false);
+    }
+    else if (itemId == settingsItem)
+    {
+        settingsWindow->open();
+    }
+    else if (const auto size = sizeFor (itemId); size != juce::Point<int>())
+    {
+        if (auto* editor = getParentComponent())
+            editor->setBounds (editor->getX(), editor->getY(), size.x, size.y);
+    }
+}
+
+void QX_Plugin_Window::comboBoxChanged (juce::ComboBox* box)
+{
+    if (box != &logoMenu)
+        return;
+
+    const auto itemId = logoMenu.getSelectedId();
+
+    if (itemId == 0)
+        return;
+
+    runLogoMenuItem (itemId);
+
+    // The box never stays on a choice, so the same item can be chosen again.
+    logoMenu.setSelectedId (0, juce::sendNotificationAsync);
 }
 
 //==============================================================================
@@ -227,14 +480,57 @@ void QX_Plugin_Window::paint (juce::Graphics& g)
 
 void QX_Plugin_Window::resized()
 {
+    aboutBox.setBounds (getLocalBounds());
+
     background.setBounds (0, 0, background.image.getWidth(), background.image.getHeight());
     background.toBack();
 
-    // The preset bar is not here yet; its HQ switch sits where the bar puts it.
-    const juce::Rectangle<int> presetMenu ((int) (designWidth * 0.5 - 225), 16, 450, 54);
-    const auto side = presetMenu.getHeight();
-    hqButton->setBounds (presetMenu.getX() - 4 * side, presetMenu.getY() - 2, side, side);
+    layoutTopBar();
+    layoutControls();
+    layoutBottomRow();
+}
 
+void QX_Plugin_Window::layoutTopBar()
+{
+    if (logoDrawable != nullptr)
+    {
+        // The logo keeps its proportions, centred in a quarter-size frame at the top left.
+        const auto content = logoDrawable->getDrawableBounds();
+        const juce::Rectangle<float> target (24.0f, 24.0f, content.getWidth() * 0.24f, content.getHeight() * 0.24f);
+
+        if (! target.isEmpty() && ! content.isEmpty())
+            logoDrawable->setTransformToFit (target, juce::RectanglePlacement::centred);
+    }
+
+    logoMenu.setBounds (24, 24, 206, 60);
+
+    presetMenu.setBounds ((int) (designWidth * 0.5 - 225), 16, 450, 54);
+    const auto side = presetMenu.getHeight();
+    const auto y = presetMenu.getY();
+
+    prevButton->setBounds (presetMenu.getX() - side, y, side, side);
+    nextButton->setBounds (presetMenu.getRight(), y, side, side);
+    saveButton->setBounds (nextButton->getRight(), y, side, side);
+    delButton->setBounds (saveButton->getRight(), y, side, side);
+    resetButton->setBounds (prevButton->getX() - side, y, side, side);
+    randButton->setBounds (resetButton->getX() - side, y, side, side);
+    hqButton->setBounds (randButton->getX() - side, y - 2, side, side);
+
+    std::unique_ptr<QX_TextButton>* const buttons[] { &prevButton, &nextButton, &saveButton, &delButton, &randButton, &resetButton };
+
+    for (size_t i = 0; i < std::size (iconButtons); ++i)
+        (*buttons[i])->buttonLookAndFeel.buttonFont = iconFont (iconButtons[i].layoutHeight);
+
+    hqButton->buttonLookAndFeel.buttonFont = boldFont (24.0f);
+
+    newsfeed.setBounds (delButton->getRight() - 20, 4, 80, 80);
+
+    versionLabel.setBounds (designWidth - 524, y, 500, side);
+    versionLabel.setFont (regularFont (20.0f));
+}
+
+void QX_Plugin_Window::layoutControls()
+{
     animationList[0]->setBounds (187, 169, scaled (169, artScale), scaled (482, artScale));
 
     for (auto* display : { animationList[1], animationList[2] })
@@ -256,7 +552,10 @@ void QX_Plugin_Window::resized()
 
     for (int i = 0; i < numTimeButtons; ++i)
         imageButtonList[4 + i]->setBounds (1022 + 62 * i, 395, 40, 40);
+}
 
+void QX_Plugin_Window::layoutBottomRow()
+{
     // The bottom row grows from both ends towards the middle.
     const auto y0 = designHeight - 56;
     auto& labels = bottomLabels;
@@ -303,7 +602,7 @@ juce::AudioProcessorParameter* QX_Plugin_Window::parameterFor (juce::Slider* sli
 
 void QX_Plugin_Window::markPresetModified()
 {
-    processor.settings->presetModified = true;
+    presetLibrary->markModified();
 }
 
 void QX_Plugin_Window::sliderValueChanged (juce::Slider* slider)
@@ -344,11 +643,28 @@ void QX_Plugin_Window::sliderDragEnded (juce::Slider* slider)
 
 void QX_Plugin_Window::buttonClicked (juce::Button* button)
 {
+    // Each click of a preset-bar button runs its operation once; the buttons'
+    // own toggle state means nothing.
     if (button == hqButton.get())
-    {
         processor.getParameterHandle (HQ).setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
-        return;
-    }
+    else if (button == prevButton.get())
+        presetMenu.selectPrevious();
+    else if (button == nextButton.get())
+        presetMenu.selectNext();
+    else if (button == saveButton.get())
+        presetLibrary->save();
+    else if (button == delButton.get())
+        presetLibrary->deleteSelected();
+    else if (button == resetButton.get())
+        presetLibrary->revert();
+    else if (button == randButton.get())
+        presetLibrary->randomise (presetRandom);
+    else
+        writeSwitch (button);
+}
+
+void QX_Plugin_Window::writeSwitch (juce::Button* button)
+{
 
     const auto index = imageButtonList.indexOf (dynamic_cast<QX_ImageButton*> (button));
 
@@ -363,6 +679,18 @@ void QX_Plugin_Window::buttonClicked (juce::Button* button)
         // Only the key that went down writes: the radio group also reports the
         // key it released, which must not reach the host as a second change.
         setParameterRealValue (parameter, (float) (index - 4));
+}
+
+bool QX_Plugin_Window::isWithinPresetSyncWindow (juce::uint32 now, juce::uint32 processorCreationTime)
+{
+    // The difference wraps like the millisecond counter itself, so a creation
+    // time "in the future" reads as long ago.
+    return now - processorCreationTime < presetSyncWindowMs;
+}
+
+float QX_Plugin_Window::meterDecibels (float level)
+{
+    return level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
 }
 
 void QX_Plugin_Window::setParameterWithGesture (juce::AudioProcessorParameter& parameter, float normalisedValue)
@@ -427,15 +755,58 @@ void QX_Plugin_Window::updateLockFlags()
         locks[(size_t) button->parameterIndex] = button->getParameter()->locked.load();
 }
 
+void QX_Plugin_Window::updateNews()
+{
+    auto& news = processor.newsfeed;
+
+    if (! newsCopied && news.newsReady)
+    {
+        newsCopied = true;
+        newsfeed.newsItems = news.newsItems;
+        newsfeed.storedNews = news.storedNews;
+        newsfeed.icon.count = news.unreadCount;
+        newsfeed.icon.repaint();
+        newsfeed.repaint();
+    }
+
+    if (! newsMarkedRead && newsfeed.menuOpened)
+    {
+        newsMarkedRead = true;
+        news.markAllNewsRead();
+        newsfeed.icon.count = news.unreadCount;
+        newsfeed.storedNews = news.storedNews;
+        newsfeed.icon.repaint();
+        newsfeed.repaint();
+    }
+}
+
 void QX_Plugin_Window::updatePanel()
 {
+    if (presetSyncPending)
+    {
+        presetSyncPending = false;
+        syncPresetMenu();
+        repaint();
+    }
+    else if (processor.currentPresetName.get() != displayedPresetName && processor.currentPresetName.get().isNotEmpty())
+    {
+        // A state the host restored, or a preset another editor loaded, shows here too.
+        syncPresetMenu();
+    }
+
+    refreshControls();
+}
+
+void QX_Plugin_Window::refreshControls()
+{
     updateLockFlags();
+    updateNews();
+
+    versionLabel.setText (JucePlugin_Name " - v" JucePlugin_VersionString, juce::dontSendNotification);
 
     hqButton->setToggleState (processor.getParameterHandle (HQ).getValue() >= 0.5f, juce::dontSendNotification);
 
-    const auto level = processor.getSignalChain().getEngine().getWetLevel();
-    const auto levelDb = level > 0.0f ? juce::jmax (-60.0f, 20.0f * std::log10 (level)) : -60.0f;
-    animationList[0]->setValue (levelDb, juce::dontSendNotification);
+    animationList[0]->setValue (meterDecibels (processor.getSignalChain().getEngine().getWetLevel()), juce::dontSendNotification);
 
     const auto synced = processor.getParameterHandle (SYNC).getValue() > 0.5f;
     const auto timeSwitch = processor.getParameterHandle (TIMESW).getValue();

@@ -89,12 +89,4 @@ bool NewsLink::isSafeToOpen (const juce::String& link)
     return isPlainWebAddress (link) && isPlainWebAddress (juce::URL (link).toString (true));
 }
 
-bool NewsLink::openInBrowser (const juce::String& link)
-{
-    if (! isSafeToOpen (link))
-        return false;
-
-    return juce::URL (link).launchInDefaultBrowser();
-}
-
 } // namespace ostrel

@@ -11,7 +11,7 @@ namespace ostrel
     /bin/sh inside double quotes, so a quote, backtick, "$", backslash, space
     or semicolon could run commands. Only well-formed http and https addresses
     made of plain address characters are opened; anything else is refused,
-    never repaired. Any thread for the check; the message thread for opening.
+    never repaired. DesktopOpener opens only what passes. Any thread.
 */
 struct NewsLink
 {
@@ -21,11 +21,6 @@ struct NewsLink
         only; also true of the text the framework makes of it before launching.
     */
     static bool isSafeToOpen (const juce::String& link);
-
-    /** Opens a safe link in the default web browser; refuses any other and
-        returns false. Message thread.
-    */
-    static bool openInBrowser (const juce::String& link);
 
     /** Longer links are refused. */
     static constexpr int maxLength = 2048;

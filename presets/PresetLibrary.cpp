@@ -137,7 +137,7 @@ void PresetLibrary::markModified()
 
 void PresetLibrary::openPresetFolder()
 {
-    folderOpener.open (juce::File (menu.getPresetsRoot()));
+    folderOpener.openFolder (juce::File (menu.getPresetsRoot()));
 }
 
 } // namespace ostrel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/FolderOpener.h"
+#include "newsfeed/DesktopOpener.h"
 #include "presets/PresetDialogs.h"
 #include "presets/QX_PresetMenu.h"
 
@@ -60,7 +60,7 @@ private:
     KavrelAudioProcessor& processor;
     QX_PresetMenu& menu;
     PresetDialogs& dialogs;
-    FolderOpener folderOpener;
+    DesktopOpener folderOpener;
 };
 
 } // namespace ostrel

@@ -95,8 +95,13 @@ void QX_PresetMenu::showPopup()
                              .withStandardItemHeight (40)
                              .withPreferredPopupDirection (juce::PopupMenu::Options::PopupDirection::downwards);
 
+    // With the box's own look the list opens inside the editor and scales
+    // with it, like every other menu of the panel.
+    auto menu = createPopupMenu();
+    menu.setLookAndFeel (&getLookAndFeel());
+
     juce::Component::SafePointer<QX_PresetMenu> safeThis (this);
-    createPopupMenu().showMenuAsync (options, [safeThis] (int result)
+    menu.showMenuAsync (options, [safeThis] (int result)
     {
         if (safeThis != nullptr)
             safeThis->handlePopupResult (result);

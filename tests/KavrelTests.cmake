@@ -31,9 +31,11 @@ function(kavrel_add_display_tests name tested)
     target_link_libraries(${name} PRIVATE ${tested} GTest::gtest X11)
     set_target_properties(${name} PROPERTIES
         CROSSCOMPILING_EMULATOR ${PROJECT_SOURCE_DIR}/tools/with-display.sh)
-    # One window test at a time: the hosted LV2 editor has been seen to end
-    # its test process when two window tests ran at once on a loaded machine
-    # (not reproduced alone); until that is understood they run serially.
+    # One window test at a time: they drive real pointers and timers, which a
+    # second test's windows on a loaded machine would only slow down. (A
+    # hosted editor that ended its test process now and then was traced to the
+    # host closing editors before the window system's last messages for them
+    # had run; the host tests now close as a careful host does.)
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}" RUN_SERIAL TRUE)

@@ -17,8 +17,9 @@ packages=(
 if [ "${1:-}" = --tests ]; then
     packages+=(
         libgtest-dev libbenchmark-dev lilv-utils
-        # The window tests run in a private X display.
-        xvfb xauth
+        # The window tests run in a private X display and drive a real
+        # pointer through XTest; the editors' lifetimes run under memcheck.
+        xvfb xauth libxtst-dev valgrind
         # The engine and its tests are also built for 64-bit ARM and run under
         # emulation; the framework's core links the system's zlib.
         g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64

@@ -152,6 +152,39 @@ TEST_F (KnobInteraction, EachUserActionOnTheToneKnobReachesTheHostAsOneCompleteG
     }
 }
 
+TEST_F (KnobInteraction, HoldingCtrlWhileDraggingTurnsBothKindsOfKnobInFineSteps)
+{
+    const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+
+    /** How far a drag of 100 px up, in 4-px steps as a slow hand makes them, moves a knob. */
+    const auto dragDistance = [] (juce::Slider& knob, juce::ModifierKeys mods)
+    {
+        auto& component = static_cast<juce::Component&> (knob);
+        knob.setValue (0.2, juce::sendNotificationSync);
+        const auto before = knob.getValue();
+        const auto c = centreOf (component);
+        component.mouseDown (mouseEvent (component, c, mods));
+
+        for (int y = 4; y <= 100; y += 4)
+            component.mouseDrag (mouseEvent (component, c.translated (0.0f, (float) -y), mods, 1, c));
+
+        component.mouseUp (mouseEvent (component, c.translated (0.0f, -100.0f), mods, 1, c));
+        return knob.getValue() - before;
+    };
+
+    for (auto* knob : { static_cast<juce::Slider*> (test::named (panel.knobList, "toneSlider")),
+                        static_cast<juce::Slider*> (panel.colourKnobList[2]) })
+    {
+        SCOPED_TRACE (knob->getName());
+        const auto plain = dragDistance (*knob, left);
+        const auto fine = dragDistance (*knob, ctrlLeft);
+
+        EXPECT_GT (plain, 0.3);
+        EXPECT_GT (fine, 0.02) << "a fine drag still moves";
+        EXPECT_LT (fine, plain / 3.0) << "and moves much less";
+    }
+}
+
 TEST_F (KnobInteraction, TheTypingBoxTakesTenCharactersOfDigitsPointAndMinus)
 {
     auto& knob = *test::named (panel.knobList, "toneSlider");

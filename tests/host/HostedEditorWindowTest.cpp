@@ -1,6 +1,12 @@
 #include "tests/common/DisplayCheck.h"
 #include "tests/host/LoadedPlugin.h"
 
+#include <map>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
 #include <atomic>
 #include <cmath>
 #include <thread>
@@ -18,14 +24,14 @@ namespace
     }
 
     /** The host's audio callback on a thread of its own: a tone through the
-        plug-in, block after block, with the delay time automated from this
-        thread as hosts automate; it remembers whether any output sample was
-        not finite.
+        plug-in, block after block, optionally with one parameter automated
+        from this thread as hosts automate; it remembers whether any output
+        sample was not finite.
     */
     class AudioThread
     {
     public:
-        AudioThread (juce::AudioPluginInstance& pluginToRun, juce::AudioProcessorParameter& automated)
+        AudioThread (juce::AudioPluginInstance& pluginToRun, juce::AudioProcessorParameter* automated)
             : plugin (pluginToRun), parameter (automated), thread ([this] { run(); })
         {
         }
@@ -52,7 +58,9 @@ namespace
                     for (int c = 0; c < 2; ++c)
                         buffer.setSample (c, i, 0.3f * (float) std::sin (phase));
 
-                parameter.setValue (0.5f + 0.4f * (float) std::sin (phase * 0.001));
+                if (parameter != nullptr)
+                    parameter->setValue (0.5f + 0.4f * (float) std::sin (phase * 0.001));
+
                 plugin.processBlock (buffer, midi);
 
                 for (int c = 0; c < 2; ++c)
@@ -66,10 +74,90 @@ namespace
         }
 
         juce::AudioPluginInstance& plugin;
-        juce::AudioProcessorParameter& parameter;
+        juce::AudioProcessorParameter* parameter;
         std::atomic<bool> keepRunning { true }, finite { true };
         std::atomic<int> blocks { 0 };
         std::thread thread;
+    };
+
+    /** The user's hand: the real pointer of the display, moved and pressed
+        through the X test extension, so the plug-in's own copy of the
+        framework receives the events a person would make. It also reads
+        back pixels of the screen.
+    */
+    class Pointer
+    {
+    public:
+        Pointer() : display (XOpenDisplay (nullptr)) {}
+        ~Pointer()                      { if (display != nullptr) XCloseDisplay (display); }
+
+        bool isReady() const            { int a, b, c, d; return display != nullptr && XTestQueryExtension (display, &a, &b, &c, &d); }
+
+        void moveTo (juce::Point<int> screen)
+        {
+            XTestFakeMotionEvent (display, -1, screen.x, screen.y, CurrentTime);
+            XFlush (display);
+            runMessageLoop (40);
+        }
+
+        void press (bool down)
+        {
+            XTestFakeButtonEvent (display, 1, down ? True : False, CurrentTime);
+            XFlush (display);
+            runMessageLoop (60);
+        }
+
+        void click (juce::Point<int> screen)
+        {
+            moveTo (screen);
+            press (true);
+            press (false);
+            runMessageLoop (150);
+        }
+
+        /** Presses, moves by a distance in small steps, as a hand does, and lets go. */
+        void drag (juce::Point<int> screen, juce::Point<int> distance)
+        {
+            moveTo (screen);
+            press (true);
+
+            for (int step = 1; step <= 10; ++step)
+                moveTo (screen + distance * step / 10);
+
+            press (false);
+            runMessageLoop (100);
+        }
+
+        juce::Colour pixelAt (juce::Point<int> screen)
+        {
+            const auto pixels = pixelsIn ({ screen.x, screen.y, 1, 1 });
+            return pixels.empty() ? juce::Colour() : pixels.front();
+        }
+
+        /** What the screen shows in an area, row by row. */
+        std::vector<juce::Colour> pixelsIn (juce::Rectangle<int> area)
+        {
+            std::vector<juce::Colour> pixels;
+            auto* image = XGetImage (display, DefaultRootWindow (display), area.getX(), area.getY(),
+                                     (unsigned int) area.getWidth(), (unsigned int) area.getHeight(), AllPlanes, ZPixmap);
+
+            if (image == nullptr)
+                return pixels;
+
+            for (int y = 0; y < area.getHeight(); ++y)
+                for (int x = 0; x < area.getWidth(); ++x)
+                {
+                    const auto pixel = XGetPixel (image, x, y);
+                    pixels.push_back (juce::Colour ((juce::uint8) ((pixel >> 16) & 0xff), (juce::uint8) ((pixel >> 8) & 0xff),
+                                                    (juce::uint8) (pixel & 0xff)));
+                }
+
+            XDestroyImage (image);
+            return pixels;
+        }
+
+    private:
+        Display* display;
     };
 
     /** A host's plug-in window: a top-level window holding the editor. */
@@ -83,6 +171,22 @@ namespace
             setVisible (true);
         }
     };
+
+    /** Closes a plug-in window as a careful host does: the window first, then
+        the messages the window system still had for the editor, then the
+        editor. The framework's embedding of a plug-in's view answers a window
+        move or resize with an asynchronous call into itself that nothing
+        cancels; deleting the editor before that call has run would make it
+        read freed memory (memcheck shows the read; it is the likeliest cause
+        of the rare crashes this test had on a loaded machine).
+    */
+    void close (std::unique_ptr<HostWindow>& window, std::unique_ptr<juce::AudioProcessorEditor>& editor)
+    {
+        window.reset();
+        runMessageLoop (100);
+        editor.reset();
+        runMessageLoop (20);
+    }
 }
 
 class HostedEditorWindow : public testing::TestWithParam<Format> {};
@@ -101,7 +205,7 @@ TEST_P (HostedEditorWindow, OpensResizesAndClosesTwentyTimesWhileAudioAndAutomat
             delay = parameter;
 
     ASSERT_NE (delay, nullptr);
-    AudioThread audio (plugin, *delay);
+    AudioThread audio (plugin, delay);
 
     for (int round = 0; round < 20; ++round)
     {
@@ -140,9 +244,125 @@ TEST_P (HostedEditorWindow, OpensResizesAndClosesTwentyTimesWhileAudioAndAutomat
             runMessageLoop (100);
         }
 
-        window.reset();
-        editor.reset();
-        runMessageLoop (20);
+        close (window, editor);
+    }
+
+    runMessageLoop (200);
+    EXPECT_GT (audio.getBlocksRun(), 100);
+    EXPECT_TRUE (audio.allOutputFinite());
+}
+
+TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioRuns)
+{
+    test::requireDisplay();
+    Pointer hand;
+    ASSERT_TRUE (hand.isReady()) << "the display has no X test extension";
+
+    auto loaded = test::load (GetParam(), 48000.0, 256);
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    std::map<juce::String, juce::AudioProcessorParameter*> parameters;
+
+    for (auto* parameter : plugin.getParameters())
+        parameters[parameter->getName (100)] = parameter;
+
+    // Audio runs throughout; the host's automation is the step below that
+    // moves the delay, so every knob here is the user's alone.
+    AudioThread audio (plugin, nullptr);
+
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE (round);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        auto window = std::make_unique<HostWindow> (*editor);
+        window->setTopLeftPosition (10, 10);
+        window->toFront (true);
+        runMessageLoop (400);
+        ASSERT_EQ (editor->getWidth(), 1330);
+
+        // Design units of the 2261-unit panel to the screen.
+        const auto at = [&editor] (int x, int y)
+        {
+            const auto scale = (double) editor->getWidth() / 2261.0;
+            return editor->getScreenPosition() + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
+        };
+
+        // Knobs: a drag up (down for one already high) moves the parameter that way.
+        const struct { const char* parameter; int x, y; } knobs[] {
+            { "Delay", 1039, 260 }, { "Regen", 1224, 260 }, { "Return", 576, 191 }, { "Tone", 789, 191 },
+            { "Volume", 576, 417 }, { "Mod Sweep Freq", 1686, 265 }, { "Mod Depth", 1686, 426 }, { "Input Gain", 124, 550 },
+            { "Output Gain", 2077, 550 }, { "Mix", 1957, 550 }, { "Ducking", 1817, 550 },
+            { "Fbk Trimmer", 1577, 550 }, { "Clk Trimmer", 1697, 550 },
+        };
+
+        for (const auto& knob : knobs)
+        {
+            auto& parameter = *parameters[knob.parameter];
+            const auto before = parameter.getValue();
+            const auto up = before < 0.5f;
+            hand.drag (at (knob.x, knob.y), { 0, up ? -40 : 40 });
+            runMessageLoop (100);
+            EXPECT_TRUE (up ? parameter.getValue() > before : parameter.getValue() < before)
+                << knob.parameter << ": " << before << " -> " << parameter.getValue();
+        }
+
+        // Switches and the HQ button flip their parameter; the third time key selects position 2.
+        const struct { const char* parameter; int x, y; } switches[] {
+            { "Power", 1948, 405 }, { "FX Mode", 1467, 419 }, { "Sync", 1467, 263 }, { "MIX MODE", 784, 415 }, { "HQ", 716, 41 },
+        };
+
+        for (const auto& flip : switches)
+        {
+            auto& parameter = *parameters[flip.parameter];
+            const auto before = parameter.getValue();
+            hand.click (at (flip.x, flip.y));
+            EXPECT_EQ (parameter.getValue(), before > 0.5f ? 0.0f : 1.0f) << flip.parameter;
+        }
+
+        hand.click (at (1166, 415));
+        EXPECT_FLOAT_EQ (parameters["Time Switch"]->getValue(), 2.0f / 3.0f);
+
+        // Automation shows on the panel within a tick: the delay knob's picture changes.
+        const auto knobArea = juce::Rectangle<int>::leftTopRightBottom (at (993, 214).x, at (993, 214).y, at (1085, 307).x, at (1085, 307).y);
+        const auto beforeAutomation = hand.pixelsIn (knobArea);
+        parameters["Delay"]->setValueNotifyingHost (parameters["Delay"]->getValue() > 0.5f ? 0.0f : 1.0f);
+        runMessageLoop (150);
+        EXPECT_NE (hand.pixelsIn (knobArea), beforeAutomation) << "the knob follows automation";
+
+        // The logo menu's About shows the card over the panel; its cross hides it.
+        const auto centre = at (1130, 75);
+        const auto panelColour = hand.pixelAt (centre);
+        hand.click (at (127, 54));
+        hand.click (at (127, 347));
+        EXPECT_EQ (hand.pixelAt (centre), juce::Colour (0xff393a3c)) << "the about card covers the middle";
+        hand.click (at (1390, 40));
+        EXPECT_EQ (hand.pixelAt (centre), panelColour) << "the cross closes the about box";
+
+        if (round == 1)
+        {
+            // A size from the logo menu's Size sub-menu (its rows in panel
+            // units: the menu scales with the panel); the host's window follows.
+            const auto chooseSize = [&] (int rowY)
+            {
+                hand.click (at (127, 54));
+                hand.moveTo (at (127, 522));
+                runMessageLoop (600);
+                hand.click (at (540, rowY));
+                runMessageLoop (300);
+            };
+
+            chooseSize (408);
+            EXPECT_EQ (editor->getWidth(), 886);
+            EXPECT_EQ (editor->getHeight(), 231);
+
+            chooseSize (466);
+            EXPECT_EQ (editor->getWidth(), 1330);
+            EXPECT_EQ (editor->getHeight(), 347);
+        }
+
+        close (window, editor);
     }
 
     runMessageLoop (200);

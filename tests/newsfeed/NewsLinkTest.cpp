@@ -1,3 +1,4 @@
+#include "newsfeed/DesktopOpener.h"
 #include "newsfeed/NewsLink.h"
 
 #include <gtest/gtest.h>
@@ -69,6 +70,8 @@ TEST (NewsLink, OpensOnlyPlainWebAddresses)
         { "https://www.ostrel.com/" + juce::String::repeatedString ("a", NewsLink::maxLength), false },
     };
 
+    DesktopOpener opener;
+
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.link.toStdString());
@@ -77,7 +80,7 @@ TEST (NewsLink, OpensOnlyPlainWebAddresses)
         // Refused links never reach the browser (safe ones are not launched here).
         if (! c.safe)
         {
-            EXPECT_FALSE (NewsLink::openInBrowser (c.link));
+            EXPECT_FALSE (opener.openLink (c.link));
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
 #include "processor/KavrelAudioProcessor.h"
+#include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
 
@@ -12,23 +13,7 @@ namespace ostrel
 
 namespace
 {
-    /** Answers the preset questions in code and remembers what was asked. */
-    struct ScriptedDialogs : PresetDialogs
-    {
-        std::optional<juce::File> chooseFileToSave (const juce::File& proposed) override
-        {
-            proposedFile = proposed;
-            return saveAnswer;
-        }
-
-        bool confirmDelete (const juce::String& name) override   { askedAbout = name; return answer; }
-        bool confirmRevert (const juce::String& name) override   { askedAbout = name; return answer; }
-
-        std::optional<juce::File> saveAnswer;
-        bool answer = true;
-        juce::File proposedFile;
-        juce::String askedAbout;
-    };
+    using test::ScriptedDialogs;
 
     void writePreset (const juce::File& file, float delay)
     {

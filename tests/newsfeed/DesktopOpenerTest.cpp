@@ -1,4 +1,4 @@
-#include "presets/FolderOpener.h"
+#include "newsfeed/DesktopOpener.h"
 #include "tests/common/MessageLoop.h"
 #include "tests/common/TemporaryFolder.h"
 
@@ -44,13 +44,13 @@ namespace
     };
 }
 
-TEST (FolderOpener, OpensTheExactFolderWithoutWaitingAndLeavesNoFinishedProcess)
+TEST (DesktopOpener, OpensTheExactFolderOrLinkWithoutWaitingAndLeavesNoFinishedProcess)
 {
     const test::TemporaryFolder scratch;
     const auto opened = scratch.getFile ("opened.txt");
 
     // A stand-in for xdg-open that records its arguments and then takes a
-    // while, as a file browser starting up does.
+    // while, as a file browser or web browser starting up does.
     const auto bin = scratch.getFile ("bin");
     ASSERT_TRUE (bin.createDirectory());
     const auto fakeOpener = bin.getChildFile ("xdg-open");
@@ -60,7 +60,7 @@ TEST (FolderOpener, OpensTheExactFolderWithoutWaitingAndLeavesNoFinishedProcess)
     const ScopedPathPrefix path (bin);
 
     const auto zombiesBefore = countZombieChildren();
-    FolderOpener opener;
+    DesktopOpener opener;
     juce::StringArray expected;
 
     for (auto name : { "Presets", "With  spaces", "Quote's \"and\" $(touch injected) `touch injected`; touch injected" })
@@ -69,18 +69,35 @@ TEST (FolderOpener, OpensTheExactFolderWithoutWaitingAndLeavesNoFinishedProcess)
         ASSERT_TRUE (folder.createDirectory());
 
         const auto start = juce::Time::getMillisecondCounterHiRes();
-        EXPECT_TRUE (opener.open (folder)) << name;
+        EXPECT_TRUE (opener.openFolder (folder)) << name;
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 500.0) << "the message thread never waits for the browser";
         expected.add ("1|" + folder.getFullPathName());
     }
 
-    EXPECT_TRUE (test::runMessagesUntil ([&] { return opener.getNumUnreaped() == 0; }, 5000)) << "the launching shells are reaped";
+    const struct { const char* link; bool opens; } links[] {
+        { "https://www.ostrel.com/manuals/kavrel-tmx40.pdf", true },
+        { "https://www.ostrel.com/news?id=4&src=plugin#top", true },
+        { "https://www.ostrel.com/$(touch injected)", false },
+        { "https://www.ostrel.com/\";touch injected;\"", false },
+        { "file:///etc/passwd", false },
+        { "--help", false },
+    };
+
+    for (const auto& link : links)
+    {
+        EXPECT_EQ (opener.openLink (link.link), link.opens) << link.link;
+
+        if (link.opens)
+            expected.add (juce::String ("1|") + link.link);
+    }
+
+    EXPECT_TRUE (test::runMessagesUntil ([&] { return opener.getNumUnreaped() == 0; }, 5000)) << "the launchers are reaped";
     EXPECT_TRUE (test::runMessagesUntil ([&] { return opened.existsAsFile() && juce::StringArray::fromLines (opened.loadFileAsString().trim()).size() == expected.size(); }, 5000));
 
     auto lines = juce::StringArray::fromLines (opened.loadFileAsString().trim());
     lines.sort (false);
     expected.sort (false);
-    EXPECT_EQ (lines, expected) << "each folder arrives as exactly one argument";
+    EXPECT_EQ (lines, expected) << "each folder or link arrives as exactly one argument, and refused links never arrive";
 
     // Once the stand-ins have finished too, nothing of them is left in this process.
     juce::Thread::sleep (1500);

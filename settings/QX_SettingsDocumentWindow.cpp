@@ -1,0 +1,25 @@
+#include "settings/QX_SettingsDocumentWindow.h"
+
+namespace ostrel
+{
+
+// The window joins the desktop only when it is first opened, so a panel can be
+// built where there is no display.
+QX_SettingsDocumentWindow::QX_SettingsDocumentWindow()
+    : juce::DocumentWindow ("Settings", juce::Colour (backgroundColour), juce::DocumentWindow::closeButton, false)
+{
+    setName ("Settings");
+    setTitleBarTextCentred (true);
+}
+
+QX_SettingsDocumentWindow::~QX_SettingsDocumentWindow()
+{
+    clearContentComponent();
+}
+
+void QX_SettingsDocumentWindow::closeButtonPressed()
+{
+    setVisible (false);
+}
+
+} // namespace ostrel
