@@ -18,6 +18,7 @@ void BbdChipBank::prepare (double rate) noexcept
     headDcState = Floats {};
     tailDcState = 0.0f;
     designedCutoff = -1.0f;
+    clock = -1.0f;
 }
 
 void BbdChipBank::setRandomSeed (juce::int64 seed) noexcept
