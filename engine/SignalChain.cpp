@@ -25,10 +25,7 @@ namespace
     }
 }
 
-SignalChain::SignalChain()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true)
-{
-}
+SignalChain::SignalChain() = default;
 
 void SignalChain::reserve (double newHostSampleRate, int newMaximumBlockSize)
 {
@@ -36,7 +33,7 @@ void SignalChain::reserve (double newHostSampleRate, int newMaximumBlockSize)
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
 
     dryCopy.setSize (2, maximumBlockSize);
-    oversampler.initProcessing ((size_t) maximumBlockSize);
+    oversampler.reserve (maximumBlockSize);
 
     for (auto& line : dryDelay)
         line.reserve (2.0 * hostSampleRate);
