@@ -8,4 +8,27 @@ namespace ostrel
 // instantiation is compiled once, here.
 template class BbdNetwork<BbdChipBank>;
 
+bool BbdEngine::isAvx2Available() noexcept
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+}
+
+void BbdEngine::process (float* left, float* right, int numSamples) noexcept
+{
+    if (avx2Enabled)
+        processAvx2 (left, right, numSamples);
+    else
+        network.process (left, right, numSamples);
+}
+
+// The same source as the portable form, with the network's per-sample code
+// inlined here and so compiled with AVX2's wider registers and three-operand
+// instructions. The engine is built without contraction into fused
+// multiply-adds, so no rounding differs from the portable form's.
+__attribute__ ((target ("avx2"))) void BbdEngine::processAvx2 (float* left, float* right, int numSamples) noexcept
+{
+    network.process (left, right, numSamples);
+}
+
 } // namespace ostrel
