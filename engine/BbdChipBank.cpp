@@ -7,6 +7,10 @@ void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximu
 {
     for (auto& c : chips)
         c.reserve (maximumRate, longestDelayMs, maximumLength);
+
+    // New storage prepares the chips again, which forgets their delay, so
+    // the next clock must be worked out even if it is the last one.
+    clock = -1.0f;
 }
 
 void BbdChipBank::prepare (double rate) noexcept
