@@ -60,13 +60,13 @@ public:
     */
     float setDelay (float delayMs) noexcept;
 
-    /** Takes over another chip's delay target and published delay; equal to
-        setDelay() with the same delay on a chip alike.
+    /** Takes over another chip's published delay, for a chip that is read at
+        the other one's position (see BbdChipBank) and so never advances a
+        glide of its own.
     */
-    void copyClockFrom (const BbdChip& other) noexcept
+    void copyDelayFrom (const BbdChip& other) noexcept
     {
         currentDelay = other.currentDelay;
-        delaySmoother.setTarget (other.delaySmoother.getTarget());
     }
 
     /** Delays one already band-limited sample: readOutput() then writeInput(). */

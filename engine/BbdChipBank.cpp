@@ -7,6 +7,10 @@ void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximu
 {
     for (auto& c : chips)
         c.reserve (maximumRate, longestDelayMs, maximumLength);
+
+    // New storage prepares the chips again, which forgets their delay, so
+    // the next clock must be worked out even if it is the last one.
+    clock = -1.0f;
 }
 
 void BbdChipBank::prepare (double rate) noexcept
@@ -18,6 +22,7 @@ void BbdChipBank::prepare (double rate) noexcept
     headDcState = Floats {};
     tailDcState = 0.0f;
     designedCutoff = -1.0f;
+    clock = -1.0f;
 }
 
 void BbdChipBank::setRandomSeed (juce::int64 seed) noexcept

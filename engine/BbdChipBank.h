@@ -100,15 +100,23 @@ private:
     float tailDcState = 0.0f;
     AntiAliasingFilter antiAliasing;
     float designedCutoff = -1.0f;
+    float clock = -1.0f;
 };
 
 inline void BbdChipBank::setClock (float clockKHz) noexcept
 {
+    // Without modulation or a jitter kick the clock stays where it was, and
+    // so would every value worked out from it.
+    if (clockKHz == clock)
+        return;
+
+    clock = clockKHz;
+
     // The five chips are alike, so the first one's clock serves them all.
     const auto cutoff = chips[0].setDelay (chips[0].getDelayForClock (clockKHz));
 
     for (size_t i = 1; i < chips.size(); ++i)
-        chips[i].copyClockFrom (chips[0]);
+        chips[i].copyDelayFrom (chips[0]);
 
     // The design depends on nothing but the cutoff at a given rate, so an
     // unchanged cutoff needs none.

@@ -1,4 +1,5 @@
 #include "engine/BbdEngine.h"
+#include "engine/VectorDispatch.h"
 
 namespace ostrel
 {
@@ -7,5 +8,39 @@ namespace ostrel
 // run the same network with the straightforward bank; the product's
 // instantiation is compiled once, here.
 template class BbdNetwork<BbdChipBank>;
+
+bool BbdEngine::isAvx2Available() noexcept
+{
+   #if KAVREL_X86
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+   #else
+    return false;
+   #endif
+}
+
+void BbdEngine::process (float* left, float* right, int numSamples) noexcept
+{
+   #if KAVREL_X86
+    if (avx2Enabled)
+    {
+        processAvx2 (left, right, numSamples);
+        return;
+    }
+   #endif
+
+    network.process (left, right, numSamples);
+}
+
+// The same source as the portable form, with the network's per-sample code
+// inlined here and so compiled with AVX2's wider registers and three-operand
+// instructions. The engine is built without contraction into fused
+// multiply-adds, so no rounding differs from the portable form's.
+#if KAVREL_X86
+__attribute__ ((target ("avx2"))) void BbdEngine::processAvx2 (float* left, float* right, int numSamples) noexcept
+{
+    network.process (left, right, numSamples);
+}
+#endif
 
 } // namespace ostrel

@@ -44,7 +44,18 @@ public:
         denormals flushed for the duration of the call. Non-finite input
         samples are taken as silence.
     */
-    void process (float* left, float* right, int numSamples) noexcept         { network.process (left, right, numSamples); }
+    void process (float* left, float* right, int numSamples) noexcept;
+
+    /** Whether this processor can run the network with AVX2. */
+    static bool isAvx2Available() noexcept;
+
+    /** Chooses the AVX2 form of the network (only where available) or the
+        portable SSE2 one, so that the tests can check that both give the
+        same bits; AVX2 is the default where the processor has it. Neither
+        form fuses a multiply with an add, so every operation rounds as the
+        portable form's does. Audio thread only.
+    */
+    void setAvx2Enabled (bool shouldUseAvx2) noexcept   { avx2Enabled = shouldUseAvx2 && isAvx2Available(); }
 
     /** Seeds the clock jitter, the LFO and the chips' quantisation noise, so
         that tests can reproduce a run exactly.
@@ -82,7 +93,10 @@ public:
     float getLfoFrequencyHz() const noexcept           { return network.getLfoFrequencyHz(); }
 
 private:
+    void processAvx2 (float* left, float* right, int numSamples) noexcept;
+
     BbdNetwork<BbdChipBank> network;
+    bool avx2Enabled = isAvx2Available();
 };
 
 } // namespace ostrel

@@ -193,7 +193,8 @@ public:
         reverbPublished.store (reverbMode, std::memory_order_relaxed);
     }
 
-    void process (float* left, float* right, int numSamples) noexcept
+    /** Inlined into each of the engine's instruction-set forms (BbdEngine). */
+    [[gnu::always_inline]] void process (float* left, float* right, int numSamples) noexcept
     {
         juce::ScopedNoDenormals noDenormals;
 
@@ -305,7 +306,7 @@ private:
         slow wander of the delay. Advances the oscillator, its smoothing and
         the jitter count by one sample.
     */
-    Clocks nextClocks() noexcept
+    [[gnu::always_inline]] Clocks nextClocks() noexcept
     {
         lfo.tick (QX_QuadratureOsc::triangle);
         const auto unipolar = (float) ((lfo.getOutputValue() + 1.0) * 0.5);
@@ -356,7 +357,7 @@ private:
                  outputs[4] };
     }
 
-    void processSample (float& leftSample, float& rightSample, float feedbackTableGain) noexcept
+    [[gnu::always_inline]] void processSample (float& leftSample, float& rightSample, float feedbackTableGain) noexcept
     {
         const auto feedbackLevel = feedbackSmoother.next();
         const auto directLevel = directSmoother.next();

@@ -25,10 +25,7 @@ namespace
     }
 }
 
-SignalChain::SignalChain()
-    : oversampler (2, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, false, true)
-{
-}
+SignalChain::SignalChain() = default;
 
 void SignalChain::reserve (double newHostSampleRate, int newMaximumBlockSize)
 {
@@ -36,7 +33,7 @@ void SignalChain::reserve (double newHostSampleRate, int newMaximumBlockSize)
     maximumBlockSize = juce::jmax (1, newMaximumBlockSize);
 
     dryCopy.setSize (2, maximumBlockSize);
-    oversampler.initProcessing ((size_t) maximumBlockSize);
+    oversampler.reserve (maximumBlockSize);
 
     for (auto& line : dryDelay)
         line.reserve (2.0 * hostSampleRate);
@@ -135,12 +132,17 @@ void SignalChain::processBypassed (juce::AudioBuffer<float>& buffer, int numInpu
 
     const auto latency = getLatencySamples();
 
-    for (int channel = 0; channel < usedInputs; ++channel)
+    // Without latency the input passes as it is; the lines are cleared
+    // whenever HQ comes on (prepareEngine), so they need not be fed meanwhile.
+    if (latency > 0)
     {
-        auto* samples = buffer.getWritePointer (channel);
+        for (int channel = 0; channel < usedInputs; ++channel)
+        {
+            auto* samples = buffer.getWritePointer (channel);
 
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = dryDelay[channel].process (samples[i], latency);
+            for (int i = 0; i < numSamples; ++i)
+                samples[i] = dryDelay[channel].process (samples[i], latency);
+        }
     }
 
     // A mono input gives the same signal on both outputs, as when running.
@@ -162,10 +164,13 @@ void SignalChain::processChunk (juce::AudioBuffer<float>& buffer, int start, int
     const auto* dry0 = dryCopy.getReadPointer (0);
     const auto* dry1 = dryCopy.getReadPointer (1);
 
+    // As when bypassed, the dry lines are only fed while they delay.
+    const auto delayed = latency > 0;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto d0 = dryDelay[0].process (dry0[i], latency);
-        const auto d1 = stereo ? dryDelay[1].process (dry1[i], latency) : 0.0f;
+        const auto d0 = delayed ? dryDelay[0].process (dry0[i], latency) : dry0[i];
+        const auto d1 = ! stereo ? 0.0f : delayed ? dryDelay[1].process (dry1[i], latency) : dry1[i];
 
         const auto m = mixSmoother.next();
         const auto p = powerSmoother.next();

@@ -3,6 +3,7 @@
 #include "engine/BbdEngine.h"
 #include "engine/DryDelayLine.h"
 #include "engine/EngineParameters.h"
+#include "engine/HalfBandOversampler.h"
 #include "engine/OnePoleSmoother.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -74,7 +75,7 @@ private:
     void processWet (juce::dsp::AudioBlock<float> block) noexcept;
 
     BbdEngine engine;
-    juce::dsp::Oversampling<float> oversampler;
+    HalfBandOversampler oversampler;
     juce::AudioBuffer<float> dryCopy;
     DryDelayLine dryDelay[2];
     OnePoleSmoother powerSmoother, mixSmoother;

@@ -55,17 +55,17 @@ public:
     /** design() with the cutoff already limited and its prewarp computed. */
     void designPrewarped (int newType, double limitedCutoff, double g, double q, double gainDb) noexcept;
 
-    /** Clears the integrators and the last band and low outputs. */
+    /** Clears the integrators. */
     void reset() noexcept
     {
-        ic1 = ic2 = band = low = 0.0;
+        ic1 = ic2 = 0.0;
     }
 
     /** Filters one sample. */
     float process (float x) noexcept
     {
-        advance (x);
-        return (float) (m0 * (double) x + m1 * band + m2 * low);
+        const auto outputs = advance (x);
+        return (float) (m0 * (double) x + m1 * outputs.band + m2 * outputs.low);
     }
 
     /** process() for a lowPass design, bit for bit, one multiply and add
@@ -76,8 +76,9 @@ public:
     */
     float processLowPass (float x) noexcept
     {
-        advance (x);
-        return (float) low;
+        // The flushed band output, which a low-pass never reads, is left for
+        // the compiler to drop: it is a temporary, never stored.
+        return (float) advance (x).low;
     }
 
     /** Adds and removes 0.1, which drops values too small to survive it: this
@@ -98,21 +99,23 @@ public:
     double getA3() const noexcept           { return a3; }
 
 private:
-    /** Runs the integrators one sample and leaves the flushed band and low
-        outputs in band and low.
+    /** The band and low outputs of one sample, flushed. */
+    struct Outputs
+    {
+        double band, low;
+    };
+
+    /** Runs the integrators one sample and returns the flushed band and low
+        outputs.
     */
-    void advance (float x) noexcept
+    Outputs advance (float x) noexcept
     {
         const auto t = (double) x - ic2;
-        band = a1 * ic1 + a2 * t;
-        low = ic2 + a2 * ic1 + a3 * t;
-        ic1 = 2.0 * band - ic1;
-        ic2 = 2.0 * low - ic2;
-
-        band = flushTiny (band);
-        low = flushTiny (low);
-        ic1 = flushTiny (ic1);
-        ic2 = flushTiny (ic2);
+        const auto band = a1 * ic1 + a2 * t;
+        const auto low = ic2 + a2 * ic1 + a3 * t;
+        ic1 = flushTiny (2.0 * band - ic1);
+        ic2 = flushTiny (2.0 * low - ic2);
+        return { flushTiny (band), flushTiny (low) };
     }
 
     int type = lowPass;
@@ -120,7 +123,6 @@ private:
     double ic1 = 0.0, ic2 = 0.0;
     double a1 = 0.0, a2 = 0.0, a3 = 0.0;
     double m0 = 0.0, m1 = 0.0, m2 = 0.0;
-    double band = 0.0, low = 0.0;
     double cutoff = 1000.0;
     double Q = 0.7071;
     double gain = 0.0;

@@ -17,7 +17,8 @@ using test::makeParameters;
 /** The engine shares one anti-aliasing design per bank and skips unchanged
     designs; the reference designs every chip's filters on every sample. Both
     must produce the same bits while the modulation sweeps the clocks, the
-    jitter kicks them and the cutoff follows (clock trimmer above 1).
+    jitter kicks them and the cutoff follows (clock trimmer above 1), with
+    the engine's portable form and, where the processor has it, its AVX2 form.
 */
 TEST (BbdEngineReference, SharedFilterDesignsMatchTheStraightforwardFormBitForBit)
 {
@@ -78,25 +79,34 @@ TEST (BbdEngineReference, SharedFilterDesignsMatchTheStraightforwardFormBitForBi
             return left;
         };
 
-        auto engine = std::make_unique<BbdEngine>();
         auto reference = std::make_unique<test::ReferenceEngine>();
-        const auto fromEngine = run (*engine);
         const auto fromReference = run (*reference);
 
-        ASSERT_EQ (fromEngine.size(), fromReference.size()) << c.name;
+        for (const auto useAvx2 : { false, true })
+        {
+            if (useAvx2 && ! BbdEngine::isAvx2Available())
+                continue;
 
-        size_t firstDifference = 0;
+            auto engine = std::make_unique<BbdEngine>();
+            engine->setAvx2Enabled (useAvx2);
+            const auto fromEngine = run (*engine);
+            const auto form = useAvx2 ? ", AVX2" : ", portable";
 
-        while (firstDifference < fromEngine.size()
-               && std::memcmp (&fromEngine[firstDifference], &fromReference[firstDifference], sizeof (float)) == 0)
-            ++firstDifference;
+            ASSERT_EQ (fromEngine.size(), fromReference.size()) << c.name << form;
 
-        EXPECT_EQ (firstDifference, fromEngine.size()) << c.name << ": first differing sample";
+            size_t firstDifference = 0;
 
-        // The run must actually make sound, or matching bits prove nothing.
-        const auto loudest = std::abs (*std::max_element (fromEngine.begin(), fromEngine.end(),
-                                                          [] (float a, float b) { return std::abs (a) < std::abs (b); }));
-        EXPECT_GT (loudest, 0.1f) << c.name;
+            while (firstDifference < fromEngine.size()
+                   && std::memcmp (&fromEngine[firstDifference], &fromReference[firstDifference], sizeof (float)) == 0)
+                ++firstDifference;
+
+            EXPECT_EQ (firstDifference, fromEngine.size()) << c.name << form << ": first differing sample";
+
+            // The run must actually make sound, or matching bits prove nothing.
+            const auto loudest = std::abs (*std::max_element (fromEngine.begin(), fromEngine.end(),
+                                                              [] (float a, float b) { return std::abs (a) < std::abs (b); }));
+            EXPECT_GT (loudest, 0.1f) << c.name << form;
+        }
     }
 }
 
