@@ -38,12 +38,7 @@ AntiAliasingFilter::AntiAliasingFilter() noexcept
 
 bool AntiAliasingFilter::isAvxAvailable() noexcept
 {
-   #if KAVREL_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-   #else
-    return false;
-   #endif
+    return processorHasAvx();
 }
 
 void AntiAliasingFilter::prepare (double sampleRate) noexcept

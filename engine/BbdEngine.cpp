@@ -11,12 +11,7 @@ template class BbdNetwork<BbdChipBank>;
 
 bool BbdEngine::isAvx2Available() noexcept
 {
-   #if KAVREL_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-   #else
-    return false;
-   #endif
+    return processorHasAvx2();
 }
 
 void BbdEngine::process (float* left, float* right, int numSamples) noexcept

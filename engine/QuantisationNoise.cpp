@@ -87,12 +87,7 @@ QuantisationNoise::QuantisationNoise()
 
 bool QuantisationNoise::isAvx2Available() noexcept
 {
-   #if KAVREL_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-   #else
-    return false;
-   #endif
+    return processorHasAvx2();
 }
 
 void QuantisationNoise::setSeeds (std::int64_t firstSeed) noexcept

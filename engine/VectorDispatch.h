@@ -10,3 +10,30 @@
 #else
  #define KAVREL_X86 0
 #endif
+
+namespace ostrel
+{
+
+/** Whether this processor runs AVX instructions; always false off x86. Any thread. */
+inline bool processorHasAvx() noexcept
+{
+   #if KAVREL_X86
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx") != 0;
+   #else
+    return false;
+   #endif
+}
+
+/** Whether this processor runs AVX2 instructions; always false off x86. Any thread. */
+inline bool processorHasAvx2() noexcept
+{
+   #if KAVREL_X86
+    __builtin_cpu_init();
+    return __builtin_cpu_supports ("avx2") != 0;
+   #else
+    return false;
+   #endif
+}
+
+} // namespace ostrel
