@@ -59,7 +59,7 @@ namespace
     const juce::String startupPresetName ("00 - INIT");
 
     /** The preset bar's icon buttons: glyph, fonts before and after layout, help. */
-    struct IconButtonSpec
+    struct IconButtonLook
     {
         const char* name;
         juce::juce_wchar glyph;
@@ -67,7 +67,7 @@ namespace
         const char* helpText;
     };
 
-    const IconButtonSpec iconButtons[] {
+    const IconButtonLook iconButtons[] {
         { "prevButton", 0xf0d9, 18.0f, 36.0f, "Previous Preset" },
         { "nextButton", 0xf0da, 18.0f, 36.0f, "Next Preset" },
         { "saveButton", 0xf0c7, 16.0f, 28.0f, "Save Preset" },
@@ -350,22 +350,22 @@ void QX_Plugin_Window::buildPresetBar()
     presetMenu.select (0);
     syncPresetMenu();
 
-    std::unique_ptr<QX_TextButton>* const buttons[] { &prevButton, &nextButton, &saveButton, &delButton, &randButton, &resetButton };
+    const auto buttons = iconButtonsInOrder();
 
     for (size_t i = 0; i < std::size (iconButtons); ++i)
     {
-        const auto& spec = iconButtons[i];
+        const auto& look = iconButtons[i];
         auto& button = *buttons[i];
         button = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
         addAndMakeVisible (*button);
-        button->setName (spec.name);
-        button->setButtonText (juce::String::charToString (spec.glyph));
-        button->buttonLookAndFeel.buttonFont = iconFont (spec.constructionHeight);
+        button->setName (look.name);
+        button->setButtonText (juce::String::charToString (look.glyph));
+        button->buttonLookAndFeel.buttonFont = iconFont (look.constructionHeight);
         button->addListener (this);
         button->setClickingTogglesState (true);
         button->helpEnabled = true;
         button->parentForPopups = this;
-        button->helpText = spec.helpText;
+        button->helpText = look.helpText;
         setBubbleColours (*button);
     }
 
@@ -383,6 +383,11 @@ void QX_Plugin_Window::buildPresetBar()
     hqButton->parentForPopups = this;
     hqButton->helpText = "Oversampling";
     setBubbleColours (*hqButton);
+}
+
+std::array<std::unique_ptr<QX_TextButton>*, 6> QX_Plugin_Window::iconButtonsInOrder()
+{
+    return { &prevButton, &nextButton, &saveButton, &delButton, &randButton, &resetButton };
 }
 
 void QX_Plugin_Window::syncPresetMenu()
@@ -516,7 +521,7 @@ void QX_Plugin_Window::layoutTopBar()
     randButton->setBounds (resetButton->getX() - side, y, side, side);
     hqButton->setBounds (randButton->getX() - side, y - 2, side, side);
 
-    std::unique_ptr<QX_TextButton>* const buttons[] { &prevButton, &nextButton, &saveButton, &delButton, &randButton, &resetButton };
+    const auto buttons = iconButtonsInOrder();
 
     for (size_t i = 0; i < std::size (iconButtons); ++i)
         (*buttons[i])->buttonLookAndFeel.buttonFont = iconFont (iconButtons[i].layoutHeight);

@@ -15,6 +15,7 @@
 #include "presets/PresetLibrary.h"
 #include "settings/QX_SettingsWindow.h"
 
+#include <array>
 #include <set>
 
 namespace ostrel
@@ -132,6 +133,9 @@ private:
     void writeSwitch (juce::Button*);
     void buildLogoMenu();
     void buildPresetBar();
+
+    /** The six icon buttons of the preset bar, in the order of their looks. */
+    std::array<std::unique_ptr<QX_TextButton>*, 6> iconButtonsInOrder();
     void layoutTopBar();
     void layoutControls();
     void layoutBottomRow();
