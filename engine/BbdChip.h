@@ -102,7 +102,39 @@ public:
     */
     ReadPosition advanceReadPosition() noexcept
     {
-        return positionFor (delaySmoother.next());
+        return advanceReadPositionAhead (0);
+    }
+
+    /** advanceReadPosition() for a sample that many writes ahead of the
+        buckets: the position it will read at once the writes of the samples
+        before it are done, for an owner that reads a stretch of samples
+        before it writes any of them (see readsPendingBucket()).
+    */
+    ReadPosition advanceReadPositionAhead (int samplesAhead) noexcept
+    {
+        return positionFor (delaySmoother.next(), samplesAhead);
+    }
+
+    /** Whether a position reads one of the next count buckets to be written,
+        which it must not do before those writes are done.
+    */
+    bool readsPendingBucket (ReadPosition position, int count) const noexcept
+    {
+        auto isPending = [this, count] (size_t index)
+        {
+            // The silent bucket past the end of the ring is never written.
+            if (index == (size_t) bufferLength)
+                return false;
+
+            auto distance = (int) index - writeIndex;
+
+            if (distance < 0)
+                distance += bufferLength;
+
+            return distance < count;
+        };
+
+        return isPending (position.older) || isPending (position.newer);
     }
 
     /** ...and this reads the buckets there and quantises them with the
@@ -254,15 +286,25 @@ private:
         return (1.0f - quantisedMix) * y + quantisedMix * quantise (y, levelNoise);
     }
 
-    /** The buckets d + 1 samples back, for a linear interpolation. The
-        position is worked out in double precision: the write index runs to
-        millions of samples, where a float would round away the fraction.
-        Buckets not written since the prepare are read from the silent bucket
-        past the end of the ring.
+    /** The buckets d + 1 samples back, for a linear interpolation, once the
+        given number of samples more have been written. The position is
+        worked out in double precision: the write index runs to millions of
+        samples, where a float would round away the fraction. Buckets not
+        written since the prepare are read from the silent bucket past the
+        end of the ring.
     */
-    ReadPosition positionFor (float delaySamples) const noexcept
+    ReadPosition positionFor (float delaySamples, int samplesAhead) const noexcept
     {
-        auto q = (double) writeIndex - (double) delaySamples;
+        // The owner reads less than a ring ahead (a window is far shorter
+        // than the shortest ring), so one wrap is enough.
+        auto futureWriteIndex = writeIndex + samplesAhead;
+
+        if (futureWriteIndex >= bufferLength)
+            futureWriteIndex -= bufferLength;
+
+        const auto futureWritten = std::min (bufferLength, writtenSincePrepare + samplesAhead);
+
+        auto q = (double) futureWriteIndex - (double) delaySamples;
 
         // The delay never exceeds the ring (setDelay() holds it inside), so
         // one turn back is always enough.
@@ -272,26 +314,27 @@ private:
         const auto k = (int) q;
         ReadPosition position { (size_t) wrap (k - 1), (size_t) wrap (k), (float) (q - (double) k) };
 
-        if (writtenSincePrepare < bufferLength)
+        if (futureWritten < bufferLength)
         {
-            position.older = silentUnlessWritten (position.older);
-            position.newer = silentUnlessWritten (position.newer);
+            position.older = silentUnlessWritten (position.older, futureWriteIndex, futureWritten);
+            position.newer = silentUnlessWritten (position.newer, futureWriteIndex, futureWritten);
         }
 
         return position;
     }
 
-    /** The bucket itself if it was written since the prepare, otherwise the
-        silent one past the end of the ring.
+    /** The bucket itself if it will have been written since the prepare by
+        the time the write index is at the given one, otherwise the silent one
+        past the end of the ring.
     */
-    size_t silentUnlessWritten (size_t index) const noexcept
+    size_t silentUnlessWritten (size_t index, int atWriteIndex, int written) const noexcept
     {
-        auto age = writeIndex - (int) index;
+        auto age = atWriteIndex - (int) index;
 
         if (age <= 0)
             age += bufferLength;
 
-        return age <= writtenSincePrepare ? index : (size_t) bufferLength;
+        return age <= written ? index : (size_t) bufferLength;
     }
 
     int wrap (int index) const noexcept

@@ -12,11 +12,11 @@ namespace ostrel
 /** Five identical chips driven by one clock, as one bank of the echo.
 
     Because the five chips share their clock they share their anti-aliasing
-    design and read position too: setClock() computes the clock once, designs
-    the filters once per bank and only when the cutoff moved, readOutputs()
-    works out the read position once and reads and quantises the chips side
-    by side with noise drawn ahead (QuantisationNoise), and the five chips'
-    filters and DC blockers run side by side. The straightforward form, where
+    design and read position too: setClock() computes the clock once, the
+    filters are designed once per bank and only when the cutoff moved, the
+    read position is worked out once and the chips are read and quantised
+    side by side with noise drawn ahead (QuantisationNoise), and the five
+    chips' filters and DC blockers run side by side. The straightforward form, where
     every chip computes its own clock and read position, draws its own noise
     and designs and runs its own filters, is kept in the engine tests as the
     reference this bank is proven bit-identical to.
@@ -29,6 +29,9 @@ public:
     static constexpr int numChips = AntiAliasingFilter::numChips;
     static_assert (QuantisationNoise::numChips == numChips);
 
+    /** Where the bank's chips read in one sample: they read side by side. */
+    using ReadPosition = BbdChip::ReadPosition;
+
     /** Reserves every chip's buckets for the longest delay at the highest
         processing rate, at most maximumLength samples per chip; allocates.
     */
@@ -37,18 +40,41 @@ public:
     /** Prepares every chip and filter for the rate and forgets the filter design. */
     void prepare (double rate) noexcept;
 
-    /** Clocks every chip of the bank at the given frequency in kHz. */
-    void setClock (float clockKHz) noexcept;
-
-    /** The first half of a sample: every chip's output (BbdChip::readOutput).
-        The chips share clock and glide, so they read at one position, which
-        the first chip's glide gives; the others' glides stay where they are.
-        Their noise comes from the bank's generators, drawn ahead, and four of
-        them are read and quantised side by side.
+    /** Clocks every chip of the bank at the given frequency in kHz, and returns
+        the anti-aliasing cutoff in Hz the clock asks for, which writeInputs()
+        takes: the reads of a stretch of samples run before its writes, so the
+        filters are designed when the samples they filter are written.
     */
-    std::array<float, numChips> readOutputs() noexcept
+    float setClock (float clockKHz) noexcept;
+
+    /** Advances the bank's delay glide one sample and returns where its chips
+        read that sample, which lies the given number of samples after the
+        last one written. The chips share clock and glide, so they read at
+        one position, which the first chip's glide gives; the others' glides
+        stay where they are.
+    */
+    ReadPosition advanceReadPosition (int samplesAhead) noexcept
     {
-        const auto position = chips[0].advanceReadPosition();
+        return chips[0].advanceReadPositionAhead (samplesAhead);
+    }
+
+    /** Whether a read position of a sample the given number of samples ahead
+        reads a bucket that the samples before it write: such a sample must
+        wait for their writes.
+    */
+    bool readsPendingBucket (ReadPosition position, int samplesAhead) const noexcept
+    {
+        return chips[0].readsPendingBucket (position, samplesAhead);
+    }
+
+    /** The first half of a sample: every chip's output (BbdChip::readOutput)
+        at the sample's read position. The noise comes from the bank's
+        generators, drawn ahead, and four chips are read and quantised side by
+        side. Samples are read in order, and none before the writes of the
+        samples whose buckets it reads.
+    */
+    std::array<float, numChips> readOutputs (ReadPosition position) noexcept
+    {
         const auto levelNoise = noise.next();
 
         // The first four chips side by side, the fifth beside them.
@@ -62,11 +88,20 @@ public:
         return outputs;
     }
 
-    /** The second half of a sample: band-limits one input per chip and feeds
-        it in; every chip's output for this sample must have been read already.
+    /** The second half of a sample: band-limits one input per chip with the
+        anti-aliasing cutoff its clock asked for (setClock()) and feeds it in.
+        Samples are written in order, each after its own read.
     */
-    void writeInputs (std::array<float, numChips> inputs) noexcept
+    void writeInputs (std::array<float, numChips> inputs, float cutoff) noexcept
     {
+        // The design depends on nothing but the cutoff at a given rate, so an
+        // unchanged cutoff needs none.
+        if (cutoff != designedCutoff)
+        {
+            antiAliasing.design (cutoff);
+            designedCutoff = cutoff;
+        }
+
         antiAliasing.process (inputs);
 
         // The chips' DC blockers, four side by side and the fifth beside
@@ -101,30 +136,25 @@ private:
     AntiAliasingFilter antiAliasing;
     float designedCutoff = -1.0f;
     float clock = -1.0f;
+    float clockCutoff = 1.0f;
 };
 
-inline void BbdChipBank::setClock (float clockKHz) noexcept
+inline float BbdChipBank::setClock (float clockKHz) noexcept
 {
     // Without modulation or a jitter kick the clock stays where it was, and
     // so would every value worked out from it.
     if (clockKHz == clock)
-        return;
+        return clockCutoff;
 
     clock = clockKHz;
 
     // The five chips are alike, so the first one's clock serves them all.
-    const auto cutoff = chips[0].setDelay (chips[0].getDelayForClock (clockKHz));
+    clockCutoff = chips[0].setDelay (chips[0].getDelayForClock (clockKHz));
 
     for (size_t i = 1; i < chips.size(); ++i)
         chips[i].copyDelayFrom (chips[0]);
 
-    // The design depends on nothing but the cutoff at a given rate, so an
-    // unchanged cutoff needs none.
-    if (cutoff != designedCutoff)
-    {
-        antiAliasing.design (cutoff);
-        designedCutoff = cutoff;
-    }
+    return clockCutoff;
 }
 
 } // namespace ostrel

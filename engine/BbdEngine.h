@@ -19,6 +19,12 @@ namespace ostrel
 class BbdEngine
 {
 public:
+    /** The longest window the network runs in passes: long enough for the
+        processor to overlap the samples of a pass, short enough for a
+        window's hand-over to stay in the first-level cache.
+    */
+    static constexpr int windowLength = 32;
+
     BbdEngine() = default;
 
     /** Reserves the chips' storage for the highest processing rate the engine
@@ -95,7 +101,7 @@ public:
 private:
     void processAvx2 (float* left, float* right, int numSamples) noexcept;
 
-    BbdNetwork<BbdChipBank> network;
+    BbdNetwork<BbdChipBank, windowLength> network;
     bool avx2Enabled = isAvx2Available();
 };
 

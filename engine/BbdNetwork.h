@@ -24,14 +24,16 @@
 namespace ostrel
 {
 
-/** The whole per-sample wet network, over a chip bank type: the product runs
-    it with BbdChipBank (see BbdEngine, which documents the interface); the
-    engine tests also run it with a bank in the straightforward form, as the
-    reference the product must match bit for bit.
+/** The whole per-sample wet network, over a chip bank type and the longest
+    window of samples it runs in passes (see Window): the product runs it
+    with BbdChipBank and long windows (see BbdEngine, which documents the
+    interface); the engine tests also run it a sample at a time with a bank
+    in the straightforward form, as the reference the product must match bit
+    for bit.
 
     Threads and allocation as for BbdEngine.
 */
-template <typename ChipBank>
+template <typename ChipBank, int maximumWindow>
 class BbdNetwork
 {
 public:
@@ -121,8 +123,9 @@ public:
 
         feedbackSignal = 0.0f;
         crossFeedSignal = 0.0f;
-        leftFinal = 0.0f;
-        rightFinal = 0.0f;
+        window.leftFinal[0] = 0.0f;
+        window.rightFinal[0] = 0.0f;
+        window.carried = 0;
 
         publishDisplayValues();
     }
@@ -193,27 +196,24 @@ public:
         reverbPublished.store (reverbMode, std::memory_order_relaxed);
     }
 
-    /** Inlined into each of the engine's instruction-set forms (BbdEngine). */
+    /** Runs the network over a block, window by window (see Window), in
+        passes. Inlined into each of the engine's instruction-set forms
+        (BbdEngine).
+    */
     [[gnu::always_inline]] void process (float* left, float* right, int numSamples) noexcept
     {
         juce::ScopedNoDenormals noDenormals;
 
         const auto feedbackGain = ParameterMappings::feedbackPathGain (reverbMode, position);
 
-        // The clocks depend on nothing the signal does, so each sample's are
-        // worked out while the sample before it is processed: their chain of
-        // oscillator, smoothing and jitter no longer delays every chip read.
-        // They never run ahead across blocks, where the parameters change.
-        auto clocks = nextClocks();
-
-        for (int i = 0; i < numSamples; ++i)
+        for (int done = 0; done < numSamples;)
         {
-            setBankClocks (clocks.left, clocks.right);
-
-            if (i + 1 < numSamples)
-                clocks = nextClocks();
-
-            processSample (left[i], right[i], feedbackGain);
+            const auto length = planWindow (std::min (maximumWindow, numSamples - done));
+            readWindow (length);
+            feedWindow (left + done, right + done, length, feedbackGain);
+            writeWindow (length);
+            outputWindow (left + done, right + done, length);
+            done += length;
         }
 
         publishDisplayValues();
@@ -289,12 +289,6 @@ private:
         wetRoutingSwitch.setTargets (reverbMode, echo, echo, reverbMode);
     }
 
-    void setBankClocks (float leftKHz, float rightKHz) noexcept
-    {
-        leftBank.setClock (leftKHz);
-        rightBank.setClock (rightKHz);
-    }
-
     /** One sample's clocks of the left and right bank, in kHz. */
     struct Clocks
     {
@@ -345,10 +339,8 @@ private:
         float middleChip, lastChip;
     };
 
-    static BankTaps readTaps (ChipBank& bank, std::array<OnePoleFilter, 4>& tapLowpass) noexcept
+    static BankTaps readTaps (std::array<float, ChipBank::numChips> outputs, std::array<OnePoleFilter, 4>& tapLowpass) noexcept
     {
-        const auto outputs = bank.readOutputs();
-
         return { 0.95f * tapLowpass[0].lowpass (outputs[0]),
                  0.95f * tapLowpass[1].lowpass (outputs[1]),
                  0.95f * tapLowpass[2].lowpass (outputs[3]),
@@ -357,80 +349,164 @@ private:
                  outputs[4] };
     }
 
-    [[gnu::always_inline]] void processSample (float& leftSample, float& rightSample, float feedbackTableGain) noexcept
+    /** The first pass over a window: works out the clocks of up to the given
+        number of samples, clocks the banks and advances their delay glides,
+        and returns how many samples the window holds. It stops before a
+        sample that reads a bucket an earlier sample of the window writes
+        (only at the shortest delays), which then opens the next window.
+    */
+    [[gnu::always_inline]] int planWindow (int limit) noexcept
     {
-        const auto feedbackLevel = feedbackSmoother.next();
-        const auto directLevel = directSmoother.next();
+        auto planned = 0;
 
-        // The wet routing uses the finals of the previous sample: in Echo mode
-        // the left output is one sample behind the right.
-        wetRoutingSwitch.advance();
-        const auto previousRightReturn = wetRoutingSwitch.gain (0) * rightFinal;
-        const auto previousLeftToWet = wetRoutingSwitch.gain (2) * leftFinal;
-        const auto previousRightToWet = wetRoutingSwitch.gain (3) * rightFinal;
-        const auto feedbackGain = feedbackLevel * feedbackTableGain;
-
-        // A corrupt host sample is taken as silence so it cannot poison the network.
-        auto mono = (leftSample + rightSample) * 0.43f;
-
-        if (! std::isfinite (mono))
-            mono = 0.0f;
-
-        const auto input = inputHighPass.highpass (mono);
-        const auto direct = mixMode ? input : input * directLevel;
-
-        const auto feedbackTrimLevel = feedbackTrimSmoother.next();
-        const auto saturated = feedbackHighPass.highpass (2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct)));
-        const auto chainInput = leftInputLowpass.processLowPass (leftCompander.compress (saturated));
-
-        // Every chip's output comes from its buckets, not from this sample's
-        // input, so both banks are read before any chip is fed.
-        const auto left = readTaps (leftBank, leftTapLowpass);
-        const auto leftTap = leftTapSwitch.process (left.d, left.a, left.b, left.c);
-
-        // Echo mode continues the left bank into the right one; Reverb mode
-        // feeds the right bank with the cross-feed instead.
-        modeSwitch.advance();
-        const auto rightBankInput = modeSwitch.gain (3) * left.lastChip + modeSwitch.gain (2) * crossFeedSignal;
-
-        // The echo tap hears the last right chip through a low-pass alike to
-        // the right tap's, fed the same samples from the same start, so the
-        // right bank's d serves both.
-        const auto right = readTaps (rightBank, rightTapLowpass);
-
-        leftBank.writeInputs ({ chainInput, left.a, left.b, left.middleChip, left.c });
-        rightBank.writeInputs ({ rightBankInput, right.a, right.b, right.middleChip, right.c });
-
-        const auto echoTap = echoTapSwitch.process (right.d, left.c, left.d, left.b);
-        const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
-
-        leftFinal = leftOutputLowpass.processLowPass (leftCompander.expand (modeOutput));
-
-        // Reverb mode: the right bank hears the inverted sum of both branches.
-        const auto crossFeedInput = -(leftFinal + feedbackGain * previousRightReturn);
-        crossFeedSignal = crossFeedLowpass.processLowPass (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
-
-        const auto rightTap = rightTapSwitch.process (right.d, right.c, right.b, right.a);
-        rightFinal = rightOutputLowpass.processLowPass (rightCompander.expand (rightTap));
-
-        feedbackSignal = feedbackGain * leftFinal - feedbackGain * previousRightReturn;
-
-        const auto returnLevel = returnSmoother.next();
-
-        auto wetLeft = 2.67f * leftShelf.process (leftTone.lowpass (previousLeftToWet + previousRightToWet));
-        auto wetRight = 2.67f * rightShelf.process (rightTone.lowpass (leftFinal));
-
-        if (duckingOn)
+        if (window.carried > 0)
         {
-            wetLeft = leftDucker.processSidechained (direct, wetLeft);
-            wetRight = rightDucker.processSidechained (direct, wetRight);
+            window.plan[0] = window.plan[(size_t) window.carried];
+            window.carried = 0;
+            planned = 1;
         }
 
-        wetFollower.process ((wetRight + wetLeft) * 2.0f * returnLevel);
+        for (; planned < limit; ++planned)
+        {
+            const auto clocks = nextClocks();
+            auto& step = window.plan[(size_t) planned];
+            step.leftCutoff = leftBank.setClock (clocks.left);
+            step.rightCutoff = rightBank.setClock (clocks.right);
+            step.left = leftBank.advanceReadPosition (planned);
+            step.right = rightBank.advanceReadPosition (planned);
 
-        const auto directGain = mixMode ? directLevel : 1.0f;
-        leftSample = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
-        rightSample = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
+            if (leftBank.readsPendingBucket (step.left, planned) || rightBank.readsPendingBucket (step.right, planned))
+            {
+                window.carried = planned;
+                break;
+            }
+        }
+
+        return planned;
+    }
+
+    /** The second pass: reads every chip, and runs the taps, the expanders
+        and the output low-passes, which hear nothing but the chips, up to
+        both banks' final outputs.
+    */
+    [[gnu::always_inline]] void readWindow (int length) noexcept
+    {
+        for (size_t i = 0; i < (size_t) length; ++i)
+        {
+            const auto& step = window.plan[i];
+
+            wetRoutingSwitch.advance();
+            window.routingReturn[i] = wetRoutingSwitch.gain (0);
+            window.routingLeft[i] = wetRoutingSwitch.gain (2);
+            window.routingRight[i] = wetRoutingSwitch.gain (3);
+
+            const auto left = readTaps (leftBank.readOutputs (step.left), leftTapLowpass);
+            const auto leftTap = leftTapSwitch.process (left.d, left.a, left.b, left.c);
+
+            // Echo mode continues the left bank into the right one; Reverb mode
+            // feeds the right bank with the cross-feed instead.
+            modeSwitch.advance();
+            window.modeContinue[i] = modeSwitch.gain (3);
+            window.modeCrossFeed[i] = modeSwitch.gain (2);
+
+            // The echo tap hears the last right chip through a low-pass alike to
+            // the right tap's, fed the same samples from the same start, so the
+            // right bank's d serves both.
+            const auto right = readTaps (rightBank.readOutputs (step.right), rightTapLowpass);
+            window.leftTaps[i] = left;
+            window.rightTaps[i] = right;
+
+            const auto echoTap = echoTapSwitch.process (right.d, left.c, left.d, left.b);
+            const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
+            window.leftFinal[i + 1] = leftOutputLowpass.processLowPass (leftCompander.expand (modeOutput));
+
+            const auto rightTap = rightTapSwitch.process (right.d, right.c, right.b, right.a);
+            window.rightFinal[i + 1] = rightOutputLowpass.processLowPass (rightCompander.expand (rightTap));
+        }
+    }
+
+    /** The third pass: the input and the feedback through the saturation and
+        the compressors into the first chip of each bank. The loop closes
+        through the chips' buckets, so each sample needs only the finals of
+        its own and the sample before.
+    */
+    [[gnu::always_inline]] void feedWindow (const float* left, const float* right, int length, float feedbackTableGain) noexcept
+    {
+        for (size_t i = 0; i < (size_t) length; ++i)
+        {
+            const auto leftFinal = window.leftFinal[i + 1];
+
+            // The wet routing uses the finals of the previous sample: in Echo
+            // mode the left output is one sample behind the right.
+            const auto previousRightReturn = window.routingReturn[i] * window.rightFinal[i];
+            const auto feedbackGain = feedbackSmoother.next() * feedbackTableGain;
+            const auto directLevel = directSmoother.next();
+
+            // A corrupt host sample is taken as silence so it cannot poison the network.
+            auto mono = (left[i] + right[i]) * 0.43f;
+
+            if (! std::isfinite (mono))
+                mono = 0.0f;
+
+            const auto input = inputHighPass.highpass (mono);
+            const auto direct = mixMode ? input : input * directLevel;
+            window.direct[i] = direct;
+            window.directLevel[i] = directLevel;
+
+            const auto feedbackTrimLevel = feedbackTrimSmoother.next();
+            const auto saturated = feedbackHighPass.highpass (2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct)));
+            window.chainInput[i] = leftInputLowpass.processLowPass (leftCompander.compress (saturated));
+            window.rightBankInput[i] = window.modeContinue[i] * window.leftTaps[i].lastChip + window.modeCrossFeed[i] * crossFeedSignal;
+
+            // Reverb mode: the right bank hears the inverted sum of both branches.
+            const auto crossFeedInput = -(leftFinal + feedbackGain * previousRightReturn);
+            crossFeedSignal = crossFeedLowpass.processLowPass (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
+
+            feedbackSignal = feedbackGain * leftFinal - feedbackGain * previousRightReturn;
+        }
+    }
+
+    /** The fourth pass: band-limits and stores every chip's input. */
+    [[gnu::always_inline]] void writeWindow (int length) noexcept
+    {
+        for (size_t i = 0; i < (size_t) length; ++i)
+        {
+            const auto& left = window.leftTaps[i];
+            const auto& right = window.rightTaps[i];
+            leftBank.writeInputs ({ window.chainInput[i], left.a, left.b, left.middleChip, left.c }, window.plan[i].leftCutoff);
+            rightBank.writeInputs ({ window.rightBankInput[i], right.a, right.b, right.middleChip, right.c }, window.plan[i].rightCutoff);
+        }
+    }
+
+    /** The last pass: tone, ducking, the wet meter and the output mix. */
+    [[gnu::always_inline]] void outputWindow (float* left, float* right, int length) noexcept
+    {
+        for (size_t i = 0; i < (size_t) length; ++i)
+        {
+            const auto previousLeftToWet = window.routingLeft[i] * window.leftFinal[i];
+            const auto previousRightToWet = window.routingRight[i] * window.rightFinal[i];
+            const auto returnLevel = returnSmoother.next();
+            const auto direct = window.direct[i];
+
+            auto wetLeft = 2.67f * leftShelf.process (leftTone.lowpass (previousLeftToWet + previousRightToWet));
+            auto wetRight = 2.67f * rightShelf.process (rightTone.lowpass (window.leftFinal[i + 1]));
+
+            if (duckingOn)
+            {
+                wetLeft = leftDucker.processSidechained (direct, wetLeft);
+                wetRight = rightDucker.processSidechained (direct, wetRight);
+            }
+
+            wetFollower.process ((wetRight + wetLeft) * 2.0f * returnLevel);
+
+            const auto directGain = mixMode ? window.directLevel[i] : 1.0f;
+            left[i] = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
+            right[i] = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
+        }
+
+        // The next window's first sample routes these finals.
+        window.leftFinal[0] = window.leftFinal[(size_t) length];
+        window.rightFinal[0] = window.rightFinal[(size_t) length];
     }
 
     //==============================================================================
@@ -465,7 +541,40 @@ private:
 
     float feedbackSignal = 0.0f;
     float crossFeedSignal = 0.0f;
-    float leftFinal = 0.0f, rightFinal = 0.0f;
+
+    /** One sample's plan: where both banks read, and the anti-aliasing
+        cutoffs their clocks ask for.
+    */
+    struct PlannedSample
+    {
+        typename ChipBank::ReadPosition left, right;
+        float leftCutoff, rightCutoff;
+    };
+
+    /** What the passes over a window hand on to each other, per sample.
+
+        A chip reads buckets written at least its delay before, and the delay
+        depends on nothing the signal does, so a window of samples can read
+        every chip before any of its samples is written: every chip output
+        and everything that hears only them is worked out first, then the
+        feedback into the banks, then the writes, then the outputs. Each pass
+        runs every stage in the same order with the same values as a sample
+        at a time would, so the bits are the same; but a pass is short enough
+        for the processor to overlap its samples, where one whole sample is
+        a single long chain of dependent steps.
+    */
+    struct Window
+    {
+        std::array<PlannedSample, (size_t) maximumWindow> plan {};
+        int carried = 0;                // a planned sample that opens the next window, or 0
+        std::array<BankTaps, (size_t) maximumWindow> leftTaps {}, rightTaps {};
+        std::array<float, (size_t) maximumWindow> modeContinue {}, modeCrossFeed {};
+        std::array<float, (size_t) maximumWindow> routingReturn {}, routingLeft {}, routingRight {};
+        std::array<float, (size_t) maximumWindow + 1> leftFinal {}, rightFinal {};   // [0]: the previous sample's
+        std::array<float, (size_t) maximumWindow> chainInput {}, rightBankInput {}, direct {}, directLevel {};
+    };
+
+    Window window;
 
     bool syncOn = false;
     bool reverbMode = false;

@@ -15,18 +15,22 @@ namespace ostrel
 using test::makeParameters;
 
 /** The engine shares one anti-aliasing design per bank and skips unchanged
-    designs; the reference designs every chip's filters on every sample. Both
+    designs, and runs a window of samples in passes; the reference designs
+    every chip's filters on every sample and runs a sample at a time. Both
     must produce the same bits while the modulation sweeps the clocks, the
-    jitter kicks them and the cutoff follows (clock trimmer above 1), with
-    the engine's portable form and, where the processor has it, its AVX2 form.
+    jitter kicks them and the cutoff follows (clock trimmer above 1), in
+    blocks that end inside a window, with delays shorter than a window (which
+    cut windows short), with the engine's portable form and, where the
+    processor has it, its AVX2 form.
 */
-TEST (BbdEngineReference, SharedFilterDesignsMatchTheStraightforwardFormBitForBit)
+TEST (BbdEngineReference, EngineMatchesTheStraightforwardFormBitForBit)
 {
     struct Case
     {
         const char* name;
         double rate;
         EngineParameters first, second;
+        bool delaysShorterThanAWindow;
     };
 
     auto echoTenChips = makeParameters ({ { FXMODE, 0.0f }, { MDEPTH, 1.0f }, { MRATE, 1.0f }, { FBK, 0.9f } });
@@ -43,9 +47,17 @@ TEST (BbdEngineReference, SharedFilterDesignsMatchTheStraightforwardFormBitForBi
     test::setReal (echoShort, DEXT, 0.7f);
     test::setReal (echoShort, TIMESW, 0.0f);
 
+    // The shortest synced division at a fast tempo with the fastest clock:
+    // every chip delays less than a window.
+    auto shortest = makeParameters ({ { FXMODE, 1.0f }, { MDEPTH, 1.0f }, { MRATE, 1.0f }, { SYNC, 1.0f },
+                                      { DELTIME, 1.0f }, { FBK, 1.0f } });
+    test::setReal (shortest, DEXT, 0.1f);
+    shortest.tempo = 300;
+
     const Case cases[] {
-        { "Echo, ten chips, then Reverb synced, 48 kHz", 48000.0, echoTenChips, reverbSynced },
-        { "Reverb synced, then Echo with a fast clock, 96 kHz", 96000.0, reverbSynced, echoShort },
+        { "Echo, ten chips, then Reverb synced, 48 kHz", 48000.0, echoTenChips, reverbSynced, false },
+        { "Reverb synced, then Echo with a fast clock, 96 kHz", 96000.0, reverbSynced, echoShort, false },
+        { "Shortest delays, then Echo, 44.1 kHz", 44100.0, shortest, echoTenChips, true },
     };
 
     for (const auto& c : cases)
@@ -67,13 +79,26 @@ TEST (BbdEngineReference, SharedFilterDesignsMatchTheStraightforwardFormBitForBi
                 right[i] = 0.5f * noise.nextFloat() - 0.25f;
             }
 
-            for (int start = 0; start < total; start += 480)
+            // Blocks of sizes a window neither divides nor fits, and of one sample.
+            const int blockSizes[] { 480, 37, 1, 131 };
+            auto shortestDelaySamples = 1.0e9;
+
+            for (int start = 0, block = 0; start < total; ++block)
             {
-                if (start >= total / 2 && start - 480 < total / 2)
+                const auto length = std::min (blockSizes[block % 4], total - start);
+
+                if (start >= total / 2 && start - length < total / 2)
                     engine.updateFromParameters (c.second);
 
-                engine.process (left.data() + start, right.data() + start, std::min (480, total - start));
+                engine.process (left.data() + start, right.data() + start, length);
+                start += length;
+
+                for (const auto rightBank : { false, true })
+                    shortestDelaySamples = std::min (shortestDelaySamples, engine.getChipDelayMs (rightBank, 0) * c.rate * 0.001);
             }
+
+            EXPECT_EQ (shortestDelaySamples < BbdEngine::windowLength, c.delaysShorterThanAWindow)
+                << c.name << ": shortest chip delay " << shortestDelaySamples << " samples";
 
             left.insert (left.end(), right.begin(), right.end());
             return left;

@@ -190,7 +190,7 @@ TEST (BbdEngineTiming, LongEchoesComeBackWhenTheReadoutSays)
     const auto wholeNote = division (10), dottedHalf = division (11), half = division (12);
 
     // 1.6 M buckets per chip: at 384 kHz a chip holds 4.37 s at most.
-    const auto heldAt384k = ((double) BbdNetwork<BbdChipBank>::maximumBucketsPerChip - 3.0) / 384.0;
+    const auto heldAt384k = ((double) BbdNetwork<BbdChipBank, 1>::maximumBucketsPerChip - 3.0) / 384.0;
 
     const Case cases[] {
         { "1/2d at 120 bpm, half the division",             48000.0,  0, 2,  dottedHalf, 1.0f,  true,  120, 750.0 },

@@ -41,28 +41,57 @@ public:
         }
     }
 
-    void setClock (float clockKHz) noexcept
+    /** Every chip reads at a position of its own. */
+    using ReadPosition = std::array<BbdChip::ReadPosition, numChips>;
+
+    /** Designs every chip's filters at once; the cutoff returned is ignored
+        by writeInputs(), so this bank runs only a sample at a time.
+    */
+    float setClock (float clockKHz) noexcept
     {
+        float cutoff = 0.0f;
+
         for (size_t c = 0; c < chips.size(); ++c)
         {
-            const auto cutoff = chips[c].setDelay (chips[c].getDelayForClock (clockKHz));
+            cutoff = chips[c].setDelay (chips[c].getDelayForClock (clockKHz));
 
             for (size_t s = 0; s < filters[c].size(); ++s)
                 filters[c][s].design (StateVariableFilter::lowPass, (double) cutoff, AntiAliasingFilter::sectionQ[s], 0.0);
         }
+
+        return cutoff;
     }
 
-    std::array<float, numChips> readOutputs() noexcept
+    ReadPosition advanceReadPosition (int samplesAhead) noexcept
+    {
+        ReadPosition positions;
+
+        for (size_t c = 0; c < chips.size(); ++c)
+            positions[c] = chips[c].advanceReadPositionAhead (samplesAhead);
+
+        return positions;
+    }
+
+    bool readsPendingBucket (const ReadPosition& positions, int samplesAhead) const noexcept
+    {
+        for (size_t c = 0; c < chips.size(); ++c)
+            if (chips[c].readsPendingBucket (positions[c], samplesAhead))
+                return true;
+
+        return false;
+    }
+
+    std::array<float, numChips> readOutputs (const ReadPosition& positions) noexcept
     {
         std::array<float, numChips> outputs;
 
         for (size_t c = 0; c < chips.size(); ++c)
-            outputs[c] = chips[c].readOutput();
+            outputs[c] = chips[c].readOutputAt (positions[c], chips[c].drawLevelNoise());
 
         return outputs;
     }
 
-    void writeInputs (std::array<float, numChips> inputs) noexcept
+    void writeInputs (std::array<float, numChips> inputs, float) noexcept
     {
         for (size_t c = 0; c < chips.size(); ++c)
         {
@@ -88,7 +117,9 @@ private:
     std::array<std::array<StateVariableFilter, AntiAliasingFilter::numSections>, numChips> filters;
 };
 
-/** The engine's network running on straightforward chip banks. */
-using ReferenceEngine = BbdNetwork<ReferenceChipBank>;
+/** The engine's network running on straightforward chip banks, a sample at a
+    time: every stage of a sample runs before the next sample starts.
+*/
+using ReferenceEngine = BbdNetwork<ReferenceChipBank, 1>;
 
 } // namespace ostrel::test
