@@ -17,8 +17,8 @@ namespace
         (The output is a parameter: the vector returned by value would have a
         different calling convention with and without AVX.)
     */
-    template <typename Lanes>
-    [[gnu::always_inline]] inline void runSection (Lanes& x, Lanes& ic1, Lanes& ic2, const double (&a)[3]) noexcept
+    template <typename Lanes, typename Weights>
+    [[gnu::always_inline]] inline void runSection (Lanes& x, Lanes& ic1, Lanes& ic2, const Weights (&a)[3]) noexcept
     {
         constexpr auto offset = StateVariableFilter::flushOffset;
 
@@ -28,6 +28,14 @@ namespace
         ic1 = ((2.0 * band - ic1) + offset) - offset;
         ic2 = ((2.0 * low - ic2) + offset) - offset;
         x = (low + offset) - offset;
+    }
+
+    /** Four doubles rounded to floats and back, as a signal between sections is. */
+    template <typename Lanes>
+    [[gnu::always_inline]] inline Lanes roundToFloats (Lanes x) noexcept
+    {
+        using Floats = float __attribute__ ((vector_size (4 * sizeof (float))));
+        return __builtin_convertvector (__builtin_convertvector (x, Floats), Lanes);
     }
 }
 
@@ -54,10 +62,13 @@ void AntiAliasingFilter::prepare (double sampleRate) noexcept
         headState1[s] = headState2[s] = Head {};
         tailState1[s] = tailState2[s] = 0.0;
     }
+
+    designedCutoff = -1.0f;
 }
 
 void AntiAliasingFilter::design (float cutoffHz) noexcept
 {
+    designedCutoff = cutoffHz;
     const auto limited = sections[0].limitCutoff ((double) cutoffHz);
     const auto g = sections[0].prewarp (limited);
 
@@ -72,35 +83,139 @@ void AntiAliasingFilter::design (float cutoffHz) noexcept
 
 // The portable and the AVX form are this one source; only the instructions
 // the compiler may pick differ.
-inline void AntiAliasingFilter::runCascade (std::array<float, numChips>& samples) noexcept
+inline void AntiAliasingFilter::runCascades (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept
 {
-    HeadFloats headFloats;
-    std::memcpy (&headFloats, samples.data(), sizeof (headFloats));
-    auto head = __builtin_convertvector (headFloats, Head);
-    auto tail = (double) samples[4];
+    if (std::all_of (cutoffs, cutoffs + numSamples, [first = cutoffs[0]] (float c) { return c == first; }))
+    {
+        // The design depends on nothing but the cutoff at a given rate, so an
+        // unchanged cutoff needs none.
+        if (cutoffs[0] != designedCutoff)
+            design (cutoffs[0]);
+
+        runStaggered (samples, numSamples);
+        return;
+    }
+
+    for (int n = 0; n < numSamples; ++n)
+    {
+        if (cutoffs[n] != designedCutoff)
+            design (cutoffs[n]);
+
+        auto& chips = samples[n];
+        HeadFloats headFloats;
+        std::memcpy (&headFloats, chips.data(), sizeof (headFloats));
+        auto head = __builtin_convertvector (headFloats, Head);
+        auto tail = (double) chips[4];
+
+        for (int s = 0; s < numSections; ++s)
+        {
+            runSection (head, headState1[s], headState2[s], coefficients[s]);
+            runSection (tail, tailState1[s], tailState2[s], coefficients[s]);
+            head = roundToFloats (head);
+            tail = (double) (float) tail;
+        }
+
+        headFloats = __builtin_convertvector (head, HeadFloats);
+        std::memcpy (chips.data(), &headFloats, sizeof (headFloats));
+        chips[4] = (float) tail;
+    }
+}
+
+// Each section's state depends on its own last step only, but the cascade
+// makes every sample a chain of four sections, which would leave the
+// processor waiting on each section in turn. So the sections are staggered:
+// at step t, section s filters sample t - s, and each section's output is the
+// next one's input a step later. The four independent sections then run side
+// by side, the four chips of the head in one vector per section and the
+// fifth chip's four sections in one vector across sections. Every section
+// still sees its samples in order with the same operations, so the bits are
+// those of a sample at a time.
+inline void AntiAliasingFilter::runStaggered (std::array<float, numChips>* samples, int numSamples) noexcept
+{
+    Head head1[numSections], head2[numSections], headIn[numSections] {};
 
     for (int s = 0; s < numSections; ++s)
     {
-        runSection (head, headState1[s], headState2[s], coefficients[s]);
-        runSection (tail, tailState1[s], tailState2[s], coefficients[s]);
-        headFloats = __builtin_convertvector (head, HeadFloats);
-        samples[4] = (float) tail;
-        head = __builtin_convertvector (headFloats, Head);
-        tail = (double) samples[4];
+        head1[s] = headState1[s];
+        head2[s] = headState2[s];
     }
 
-    std::memcpy (samples.data(), &headFloats, sizeof (headFloats));
+    // The fifth chip: lane s is section s.
+    Head tail1, tail2, tailIn {};
+    Head tailWeights[3];
+    std::memcpy (&tail1, tailState1, sizeof (tail1));
+    std::memcpy (&tail2, tailState2, sizeof (tail2));
+
+    for (int k = 0; k < 3; ++k)
+        tailWeights[k] = Head { coefficients[0][k], coefficients[1][k], coefficients[2][k], coefficients[3][k] };
+
+    using Mask = long long __attribute__ ((vector_size (4 * sizeof (long long))));
+    const Mask laneSection { 0, 1, 2, 3 };
+
+    for (int t = 0; t < numSamples + numSections - 1; ++t)
+    {
+        if (t < numSamples)
+        {
+            HeadFloats headFloats;
+            std::memcpy (&headFloats, samples[t].data(), sizeof (headFloats));
+            headIn[0] = __builtin_convertvector (headFloats, Head);
+            tailIn[0] = (double) samples[t][4];
+        }
+
+        Head headOut[numSections];
+
+        for (int s = 0; s < numSections; ++s)
+        {
+            headOut[s] = headIn[s];
+
+            // Before the first sample reaches a section, and after the last
+            // one left it, the section has nothing to filter.
+            if (t - s >= 0 && t - s < numSamples)
+                runSection (headOut[s], head1[s], head2[s], coefficients[s]);
+        }
+
+        auto tailOut = tailIn;
+        auto newTail1 = tail1, newTail2 = tail2;
+        runSection (tailOut, newTail1, newTail2, tailWeights);
+        const auto sample = t - laneSection;
+        const auto active = (sample >= 0) & (sample < numSamples);
+        tail1 = active ? newTail1 : tail1;
+        tail2 = active ? newTail2 : tail2;
+
+        if (t >= numSections - 1)
+        {
+            auto& chips = samples[t - (numSections - 1)];
+            const auto headFloats = __builtin_convertvector (headOut[numSections - 1], HeadFloats);
+            std::memcpy (chips.data(), &headFloats, sizeof (headFloats));
+            chips[4] = (float) tailOut[numSections - 1];
+        }
+
+        for (int s = numSections - 1; s > 0; --s)
+            headIn[s] = roundToFloats (headOut[s - 1]);
+
+        const auto rounded = roundToFloats (tailOut);
+        tailIn = __builtin_shufflevector (rounded, rounded, 0, 0, 1, 2);
+    }
+
+    for (int s = 0; s < numSections; ++s)
+    {
+        headState1[s] = head1[s];
+        headState2[s] = head2[s];
+    }
+
+    std::memcpy (tailState1, &tail1, sizeof (tail1));
+    std::memcpy (tailState2, &tail2, sizeof (tail2));
 }
 
-void AntiAliasingFilter::processPortable (std::array<float, numChips>& samples) noexcept
+void AntiAliasingFilter::processPortable (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept
 {
-    runCascade (samples);
+    runCascades (samples, cutoffs, numSamples);
 }
 
 #if KAVREL_X86
-__attribute__ ((target ("avx"))) void AntiAliasingFilter::processAvx (std::array<float, numChips>& samples) noexcept
+__attribute__ ((target ("avx"))) void AntiAliasingFilter::processAvx (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept
 {
-    runCascade (samples);
+    runCascades (samples, cutoffs, numSamples);
 }
 #endif
 

@@ -36,24 +36,23 @@ public:
 
     AntiAliasingFilter() noexcept;
 
-    /** Sets the rate and clears every chip's filter state. */
+    /** Sets the rate, clears every chip's filter state and forgets the design. */
     void prepare (double sampleRate) noexcept;
 
-    /** Designs the sections for a cutoff in Hz (clamped like any state-variable
-        filter's); the four sections share one prewarp.
+    /** Filters a run of samples of every chip in place, sample n with the
+        sections designed for cutoffs[n] in Hz (clamped like any state-variable
+        filter's; the four sections share one prewarp). A design is worked out
+        only where the cutoff differs from the one before.
     */
-    void design (float cutoffHz) noexcept;
-
-    /** Filters one sample of every chip in place. */
-    void process (std::array<float, numChips>& samples) noexcept
+    void process (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept
     {
        #if KAVREL_X86
         if (avxEnabled)
-            processAvx (samples);
+            processAvx (samples, cutoffs, numSamples);
         else
-            processPortable (samples);
+            processPortable (samples, cutoffs, numSamples);
        #else
-        processPortable (samples);
+        processPortable (samples, cutoffs, numSamples);
        #endif
     }
 
@@ -71,16 +70,19 @@ private:
     using Head = double __attribute__ ((vector_size (4 * sizeof (double))));
     using HeadFloats = float __attribute__ ((vector_size (4 * sizeof (float))));
 
-    void processPortable (std::array<float, numChips>& samples) noexcept;
+    void design (float cutoffHz) noexcept;
+    void processPortable (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept;
    #if KAVREL_X86
-    void processAvx (std::array<float, numChips>& samples) noexcept;
+    void processAvx (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept;
    #endif
-    [[gnu::always_inline]] void runCascade (std::array<float, numChips>& samples) noexcept;
+    [[gnu::always_inline]] void runCascades (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept;
+    [[gnu::always_inline]] void runStaggered (std::array<float, numChips>* samples, int numSamples) noexcept;
 
     std::array<StateVariableFilter, numSections> sections;
     double coefficients[numSections][3] {};
     Head headState1[numSections] {}, headState2[numSections] {};
-    double tailState1[numSections] {}, tailState2[numSections] {};
+    alignas (32) double tailState1[numSections] {}, tailState2[numSections] {};
+    float designedCutoff = -1.0f;
     bool avxEnabled = false;
 };
 

@@ -21,7 +21,6 @@ void BbdChipBank::prepare (double rate) noexcept
     antiAliasing.prepare (rate);
     headDcState = Floats {};
     tailDcState = 0.0f;
-    designedCutoff = -1.0f;
     clock = -1.0f;
 }
 

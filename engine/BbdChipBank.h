@@ -13,7 +13,7 @@ namespace ostrel
 
     Because the five chips share their clock they share their anti-aliasing
     design and read position too: setClock() computes the clock once, the
-    filters are designed once per bank and only when the cutoff moved, the
+    filters are designed once per bank and only where the cutoff moved, the
     read position is worked out once and the chips are read and quantised
     side by side with noise drawn ahead (QuantisationNoise), and the five
     chips' filters and DC blockers run side by side. The straightforward form, where
@@ -42,7 +42,7 @@ public:
 
     /** Clocks every chip of the bank at the given frequency in kHz, and returns
         the anti-aliasing cutoff in Hz the clock asks for, which writeInputs()
-        takes: the reads of a stretch of samples run before its writes, so the
+        takes: the reads of a run of samples come before its writes, so the
         filters are designed when the samples they filter are written.
     */
     float setClock (float clockKHz) noexcept;
@@ -88,34 +88,32 @@ public:
         return outputs;
     }
 
-    /** The second half of a sample: band-limits one input per chip with the
-        anti-aliasing cutoff its clock asked for (setClock()) and feeds it in.
-        Samples are written in order, each after its own read.
+    /** The second half of a run of samples: band-limits one input per chip
+        and sample, in place, with the anti-aliasing cutoff each sample's clock
+        asked for (setClock()), and feeds them in. Every sample's read must be
+        done already.
     */
-    void writeInputs (std::array<float, numChips> inputs, float cutoff) noexcept
+    void writeInputs (std::array<float, numChips>* inputs, const float* cutoffs, int numSamples) noexcept
     {
-        // The design depends on nothing but the cutoff at a given rate, so an
-        // unchanged cutoff needs none.
-        if (cutoff != designedCutoff)
-        {
-            antiAliasing.design (cutoff);
-            designedCutoff = cutoff;
-        }
-
-        antiAliasing.process (inputs);
+        antiAliasing.process (inputs, cutoffs, numSamples);
 
         // The chips' DC blockers, four side by side and the fifth beside
         // them, all with the first chip's coefficients, so every lane gets
         // the same bits as BbdChip::writeInput.
         const auto& dcBlocker = chips[0].getDcBlocker();
-        Floats head;
-        std::memcpy (&head, inputs.data(), sizeof (head));
-        head -= dcBlocker.lowpassWith (head, headDcState);
-        std::memcpy (inputs.data(), &head, sizeof (head));
-        inputs[4] -= dcBlocker.lowpassWith (inputs[4], tailDcState);
 
-        for (size_t i = 0; i < chips.size(); ++i)
-            chips[i].writeDcFreeInput (inputs[i]);
+        for (int n = 0; n < numSamples; ++n)
+        {
+            auto& sample = inputs[n];
+            Floats head;
+            std::memcpy (&head, sample.data(), sizeof (head));
+            head -= dcBlocker.lowpassWith (head, headDcState);
+            std::memcpy (sample.data(), &head, sizeof (head));
+            sample[4] -= dcBlocker.lowpassWith (sample[4], tailDcState);
+
+            for (size_t i = 0; i < chips.size(); ++i)
+                chips[i].writeDcFreeInput (sample[i]);
+        }
     }
 
     /** Seeds the chips' quantisation noise: chip i gets seed + i, as its own
@@ -134,7 +132,6 @@ private:
     Floats headDcState {};
     float tailDcState = 0.0f;
     AntiAliasingFilter antiAliasing;
-    float designedCutoff = -1.0f;
     float clock = -1.0f;
     float clockCutoff = 1.0f;
 };

@@ -210,7 +210,9 @@ public:
         {
             const auto length = planWindow (std::min (maximumWindow, numSamples - done));
             readWindow (length);
-            feedWindow (left + done, right + done, length, feedbackGain);
+            expandWindow (length);
+            saturateWindow (left + done, right + done, length, feedbackGain);
+            compressWindow (length);
             writeWindow (length);
             outputWindow (left + done, right + done, length);
             done += length;
@@ -361,7 +363,11 @@ private:
 
         if (window.carried > 0)
         {
-            window.plan[0] = window.plan[(size_t) window.carried];
+            const auto carried = (size_t) window.carried;
+            window.leftPosition[0] = window.leftPosition[carried];
+            window.rightPosition[0] = window.rightPosition[carried];
+            window.leftCutoff[0] = window.leftCutoff[carried];
+            window.rightCutoff[0] = window.rightCutoff[carried];
             window.carried = 0;
             planned = 1;
         }
@@ -369,13 +375,14 @@ private:
         for (; planned < limit; ++planned)
         {
             const auto clocks = nextClocks();
-            auto& step = window.plan[(size_t) planned];
-            step.leftCutoff = leftBank.setClock (clocks.left);
-            step.rightCutoff = rightBank.setClock (clocks.right);
-            step.left = leftBank.advanceReadPosition (planned);
-            step.right = rightBank.advanceReadPosition (planned);
+            const auto i = (size_t) planned;
+            window.leftCutoff[i] = leftBank.setClock (clocks.left);
+            window.rightCutoff[i] = rightBank.setClock (clocks.right);
+            window.leftPosition[i] = leftBank.advanceReadPosition (planned);
+            window.rightPosition[i] = rightBank.advanceReadPosition (planned);
 
-            if (leftBank.readsPendingBucket (step.left, planned) || rightBank.readsPendingBucket (step.right, planned))
+            if (leftBank.readsPendingBucket (window.leftPosition[i], planned)
+                || rightBank.readsPendingBucket (window.rightPosition[i], planned))
             {
                 window.carried = planned;
                 break;
@@ -385,22 +392,31 @@ private:
         return planned;
     }
 
-    /** The second pass: reads every chip, and runs the taps, the expanders
-        and the output low-passes, which hear nothing but the chips, up to
-        both banks' final outputs.
+    /** The second pass: reads and quantises every chip's output, which
+        depends on nothing else.
     */
     [[gnu::always_inline]] void readWindow (int length) noexcept
     {
         for (size_t i = 0; i < (size_t) length; ++i)
         {
-            const auto& step = window.plan[i];
+            window.leftOutputs[i] = leftBank.readOutputs (window.leftPosition[i]);
+            window.rightOutputs[i] = rightBank.readOutputs (window.rightPosition[i]);
+        }
+    }
 
+    /** The third pass: the taps, the expanders and the output low-passes,
+        which hear nothing but the chips, up to both banks' final outputs.
+    */
+    [[gnu::always_inline]] void expandWindow (int length) noexcept
+    {
+        for (size_t i = 0; i < (size_t) length; ++i)
+        {
             wetRoutingSwitch.advance();
             window.routingReturn[i] = wetRoutingSwitch.gain (0);
             window.routingLeft[i] = wetRoutingSwitch.gain (2);
             window.routingRight[i] = wetRoutingSwitch.gain (3);
 
-            const auto left = readTaps (leftBank.readOutputs (step.left), leftTapLowpass);
+            const auto left = readTaps (window.leftOutputs[i], leftTapLowpass);
             const auto leftTap = leftTapSwitch.process (left.d, left.a, left.b, left.c);
 
             // Echo mode continues the left bank into the right one; Reverb mode
@@ -412,9 +428,10 @@ private:
             // The echo tap hears the last right chip through a low-pass alike to
             // the right tap's, fed the same samples from the same start, so the
             // right bank's d serves both.
-            const auto right = readTaps (rightBank.readOutputs (step.right), rightTapLowpass);
-            window.leftTaps[i] = left;
-            window.rightTaps[i] = right;
+            const auto right = readTaps (window.rightOutputs[i], rightTapLowpass);
+            window.leftLastChip[i] = left.lastChip;
+            window.leftInputs[i] = { 0.0f, left.a, left.b, left.middleChip, left.c };
+            window.rightInputs[i] = { 0.0f, right.a, right.b, right.middleChip, right.c };
 
             const auto echoTap = echoTapSwitch.process (right.d, left.c, left.d, left.b);
             const auto modeOutput = modeSwitch.gain (0) * echoTap + modeSwitch.gain (1) * leftTap;
@@ -425,12 +442,14 @@ private:
         }
     }
 
-    /** The third pass: the input and the feedback through the saturation and
-        the compressors into the first chip of each bank. The loop closes
-        through the chips' buckets, so each sample needs only the finals of
-        its own and the sample before.
+    /** The fourth pass: the input and the feedback into the saturation, and
+        the cross-feed's input. The loop closes through the chips' buckets, so
+        each sample needs only the finals of its own and the sample before.
+        The saturation's cost depends on the level, so it runs here, apart
+        from the compressors' long chains of dependent steps, which its
+        unpredictable branches would otherwise keep stalling.
     */
-    [[gnu::always_inline]] void feedWindow (const float* left, const float* right, int length, float feedbackTableGain) noexcept
+    [[gnu::always_inline]] void saturateWindow (const float* left, const float* right, int length, float feedbackTableGain) noexcept
     {
         for (size_t i = 0; i < (size_t) length; ++i)
         {
@@ -454,28 +473,33 @@ private:
             window.directLevel[i] = directLevel;
 
             const auto feedbackTrimLevel = feedbackTrimSmoother.next();
-            const auto saturated = feedbackHighPass.highpass (2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct)));
-            window.chainInput[i] = leftInputLowpass.processLowPass (leftCompander.compress (saturated));
-            window.rightBankInput[i] = window.modeContinue[i] * window.leftTaps[i].lastChip + window.modeCrossFeed[i] * crossFeedSignal;
+            window.saturated[i] = 2.0f * std::tanh (0.5f * (feedbackSignal * feedbackTrimLevel + direct));
 
             // Reverb mode: the right bank hears the inverted sum of both branches.
-            const auto crossFeedInput = -(leftFinal + feedbackGain * previousRightReturn);
-            crossFeedSignal = crossFeedLowpass.processLowPass (rightCompander.compress (crossFeedHighPass.highpass (crossFeedInput)));
+            window.crossFeedInput[i] = -(leftFinal + feedbackGain * previousRightReturn);
 
             feedbackSignal = feedbackGain * leftFinal - feedbackGain * previousRightReturn;
         }
     }
 
-    /** The fourth pass: band-limits and stores every chip's input. */
-    [[gnu::always_inline]] void writeWindow (int length) noexcept
+    /** The fifth pass: the compressors into the first chip of each bank, two
+        chains of dependent steps that the processor runs side by side.
+    */
+    [[gnu::always_inline]] void compressWindow (int length) noexcept
     {
         for (size_t i = 0; i < (size_t) length; ++i)
         {
-            const auto& left = window.leftTaps[i];
-            const auto& right = window.rightTaps[i];
-            leftBank.writeInputs ({ window.chainInput[i], left.a, left.b, left.middleChip, left.c }, window.plan[i].leftCutoff);
-            rightBank.writeInputs ({ window.rightBankInput[i], right.a, right.b, right.middleChip, right.c }, window.plan[i].rightCutoff);
+            window.leftInputs[i][0] = leftInputLowpass.processLowPass (leftCompander.compress (feedbackHighPass.highpass (window.saturated[i])));
+            window.rightInputs[i][0] = window.modeContinue[i] * window.leftLastChip[i] + window.modeCrossFeed[i] * crossFeedSignal;
+            crossFeedSignal = crossFeedLowpass.processLowPass (rightCompander.compress (crossFeedHighPass.highpass (window.crossFeedInput[i])));
         }
+    }
+
+    /** The sixth pass: band-limits and stores every chip's input. */
+    [[gnu::always_inline]] void writeWindow (int length) noexcept
+    {
+        leftBank.writeInputs (window.leftInputs.data(), window.leftCutoff.data(), length);
+        rightBank.writeInputs (window.rightInputs.data(), window.rightCutoff.data(), length);
     }
 
     /** The last pass: tone, ducking, the wet meter and the output mix. */
@@ -542,15 +566,6 @@ private:
     float feedbackSignal = 0.0f;
     float crossFeedSignal = 0.0f;
 
-    /** One sample's plan: where both banks read, and the anti-aliasing
-        cutoffs their clocks ask for.
-    */
-    struct PlannedSample
-    {
-        typename ChipBank::ReadPosition left, right;
-        float leftCutoff, rightCutoff;
-    };
-
     /** What the passes over a window hand on to each other, per sample.
 
         A chip reads buckets written at least its delay before, and the delay
@@ -565,13 +580,17 @@ private:
     */
     struct Window
     {
-        std::array<PlannedSample, (size_t) maximumWindow> plan {};
+        // Where both banks read, and the anti-aliasing cutoffs their clocks ask for.
+        std::array<typename ChipBank::ReadPosition, (size_t) maximumWindow> leftPosition {}, rightPosition {};
+        std::array<float, (size_t) maximumWindow> leftCutoff {}, rightCutoff {};
         int carried = 0;                // a planned sample that opens the next window, or 0
-        std::array<BankTaps, (size_t) maximumWindow> leftTaps {}, rightTaps {};
+        std::array<std::array<float, ChipBank::numChips>, (size_t) maximumWindow> leftOutputs {}, rightOutputs {};
+        std::array<float, (size_t) maximumWindow> leftLastChip {};
         std::array<float, (size_t) maximumWindow> modeContinue {}, modeCrossFeed {};
         std::array<float, (size_t) maximumWindow> routingReturn {}, routingLeft {}, routingRight {};
         std::array<float, (size_t) maximumWindow + 1> leftFinal {}, rightFinal {};   // [0]: the previous sample's
-        std::array<float, (size_t) maximumWindow> chainInput {}, rightBankInput {}, direct {}, directLevel {};
+        std::array<float, (size_t) maximumWindow> direct {}, directLevel {}, saturated {}, crossFeedInput {};
+        std::array<std::array<float, ChipBank::numChips>, (size_t) maximumWindow> leftInputs {}, rightInputs {};
     };
 
     Window window;

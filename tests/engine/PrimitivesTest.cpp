@@ -147,7 +147,7 @@ TEST (AntiAliasingFilter, IsAnEighthOrderButterworthOnEveryChip)
         AntiAliasingFilter filter;
         filter.prepare (rate);
         const auto cutoff = 8000.0;
-        filter.design ((float) cutoff);
+        const auto cutoffHz = (float) cutoff;
 
         for (int chip = 0; chip < AntiAliasingFilter::numChips; ++chip)
         {
@@ -155,7 +155,7 @@ TEST (AntiAliasingFilter, IsAnEighthOrderButterworthOnEveryChip)
             {
                 std::array<float, AntiAliasingFilter::numChips> samples {};
                 samples[(size_t) chip] = x;
-                filter.process (samples);
+                filter.process (&samples, &cutoffHz, 1);
                 return samples[(size_t) chip];
             };
 
@@ -170,53 +170,67 @@ TEST (AntiAliasingFilter, IsAnEighthOrderButterworthOnEveryChip)
 }
 
 /** Runs the five chips' filters in the given form against four
-    StateVariableFilters per chip and expects the same bits throughout.
+    StateVariableFilters per chip and expects the same bits throughout, in
+    runs of every length up to 23 samples, with a cutoff that moves every
+    seven samples, so inside runs too.
 */
 static void expectSameBitsAsStateVariableFilters (bool avx)
 {
     juce::Random random (11);
+    const float cutoffs[] { 1.0f, 150.0f, 7092.5f, 19000.0f, 25000.0f };
 
-    for (auto cutoff : { 1.0f, 150.0f, 7092.5f, 19000.0f, 25000.0f })
+    AntiAliasingFilter filter;
+    filter.setAvxEnabled (avx);
+    filter.prepare (44100.0);
+
+    StateVariableFilter sections[AntiAliasingFilter::numChips][AntiAliasingFilter::numSections];
+
+    for (auto& chip : sections)
+        for (auto& section : chip)
+            section.setSampleRate (44100.0);
+
+    constexpr int total = 200000;
+    std::vector<std::array<float, AntiAliasingFilter::numChips>> samples (total);
+    std::vector<float> sampleCutoffs (total);
+
+    // Loud, quiet, tiny and exactly silent stretches, different on every
+    // chip, so that both the flushing and signed zeros are exercised.
+    for (int n = 0; n < total; ++n)
     {
-        AntiAliasingFilter filter;
-        filter.setAvxEnabled (avx);
-        filter.prepare (44100.0);
-        filter.design (cutoff);
-
-        StateVariableFilter sections[AntiAliasingFilter::numChips][AntiAliasingFilter::numSections];
-
-        for (auto& chip : sections)
+        for (size_t c = 0; c < samples[(size_t) n].size(); ++c)
         {
-            for (int s = 0; s < AntiAliasingFilter::numSections; ++s)
-            {
-                chip[s].setSampleRate (44100.0);
-                chip[s].design (StateVariableFilter::lowPass, (double) cutoff, AntiAliasingFilter::sectionQ[(size_t) s], 0.0);
-            }
+            const auto stretch = (n / 5000 + (int) c) % 4;
+            const auto scale = stretch == 0 ? 1.0f : stretch == 1 ? 1.0e-3f : stretch == 2 ? 1.0e-30f : 0.0f;
+            samples[(size_t) n][c] = scale * (random.nextFloat() * 2.0f - 1.0f);
         }
 
-        // Loud, quiet, tiny and exactly silent stretches, different on every
-        // chip, so that both the flushing and signed zeros are exercised.
-        for (int n = 0; n < 40000; ++n)
+        sampleCutoffs[(size_t) n] = cutoffs[(n / 7) % 5];
+    }
+
+    auto expected = samples;
+
+    for (size_t n = 0; n < expected.size(); ++n)
+    {
+        for (size_t c = 0; c < expected[n].size(); ++c)
         {
-            std::array<float, AntiAliasingFilter::numChips> samples;
-
-            for (size_t c = 0; c < samples.size(); ++c)
+            for (size_t s = 0; s < AntiAliasingFilter::numSections; ++s)
             {
-                const auto stretch = (n / 5000 + (int) c) % 4;
-                const auto scale = stretch == 0 ? 1.0f : stretch == 1 ? 1.0e-3f : stretch == 2 ? 1.0e-30f : 0.0f;
-                samples[c] = scale * (random.nextFloat() * 2.0f - 1.0f);
+                auto& section = sections[c][s];
+                section.design (StateVariableFilter::lowPass, (double) sampleCutoffs[n], AntiAliasingFilter::sectionQ[s], 0.0);
+                expected[n][c] = section.process (expected[n][c]);
             }
-
-            auto expected = samples;
-
-            for (size_t c = 0; c < samples.size(); ++c)
-                for (auto& section : sections[c])
-                    expected[c] = section.process (expected[c]);
-
-            filter.process (samples);
-            ASSERT_EQ (std::memcmp (expected.data(), samples.data(), sizeof (samples)), 0) << (avx ? "AVX, " : "portable form, ") << cutoff << " Hz, sample " << n;
         }
     }
+
+    for (int start = 0, length = 1; start < total; start += length, length = length % 23 + 1)
+    {
+        length = std::min (length, total - start);
+        filter.process (samples.data() + start, sampleCutoffs.data() + start, length);
+    }
+
+    for (size_t n = 0; n < samples.size(); ++n)
+        ASSERT_EQ (std::memcmp (expected[n].data(), samples[n].data(), sizeof (samples[n])), 0)
+            << (avx ? "AVX, " : "portable form, ") << sampleCutoffs[n] << " Hz, sample " << n;
 }
 
 TEST (AntiAliasingFilter, GivesTheSameBitsAsFourStateVariableFiltersPerChip)

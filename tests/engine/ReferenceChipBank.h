@@ -91,16 +91,19 @@ public:
         return outputs;
     }
 
-    void writeInputs (std::array<float, numChips> inputs, float) noexcept
+    void writeInputs (std::array<float, numChips>* inputs, const float*, int numSamples) noexcept
     {
-        for (size_t c = 0; c < chips.size(); ++c)
+        for (int n = 0; n < numSamples; ++n)
         {
-            auto v = inputs[c];
+            for (size_t c = 0; c < chips.size(); ++c)
+            {
+                auto v = inputs[n][c];
 
-            for (auto& f : filters[c])
-                v = f.process (v);
+                for (auto& f : filters[c])
+                    v = f.process (v);
 
-            chips[c].writeInput (v);
+                chips[c].writeInput (v);
+            }
         }
     }
 
