@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <type_traits>
 
 namespace ostrel
 {
@@ -152,7 +153,9 @@ inline void AntiAliasingFilter::runStaggered (std::array<float, numChips>* sampl
     using Mask = long long __attribute__ ((vector_size (4 * sizeof (long long))));
     const Mask laneSection { 0, 1, 2, 3 };
 
-    for (int t = 0; t < numSamples + numSections - 1; ++t)
+    // One step; only the first and last three steps, where some sections
+    // have no sample yet or any more, need checking.
+    auto step = [&] (int t, auto checked) [[gnu::always_inline]]
     {
         if (t < numSamples)
         {
@@ -168,21 +171,27 @@ inline void AntiAliasingFilter::runStaggered (std::array<float, numChips>* sampl
         {
             headOut[s] = headIn[s];
 
-            // Before the first sample reaches a section, and after the last
-            // one left it, the section has nothing to filter.
-            if (t - s >= 0 && t - s < numSamples)
+            if (! checked || (t - s >= 0 && t - s < numSamples))
                 runSection (headOut[s], head1[s], head2[s], coefficients[s]);
         }
 
         auto tailOut = tailIn;
-        auto newTail1 = tail1, newTail2 = tail2;
-        runSection (tailOut, newTail1, newTail2, tailWeights);
-        const auto sample = t - laneSection;
-        const auto active = (sample >= 0) & (sample < numSamples);
-        tail1 = active ? newTail1 : tail1;
-        tail2 = active ? newTail2 : tail2;
 
-        if (t >= numSections - 1)
+        if constexpr (checked)
+        {
+            auto newTail1 = tail1, newTail2 = tail2;
+            runSection (tailOut, newTail1, newTail2, tailWeights);
+            const auto sample = t - laneSection;
+            const auto active = (sample >= 0) & (sample < numSamples);
+            tail1 = active ? newTail1 : tail1;
+            tail2 = active ? newTail2 : tail2;
+        }
+        else
+        {
+            runSection (tailOut, tail1, tail2, tailWeights);
+        }
+
+        if (! checked || t >= numSections - 1)
         {
             auto& chips = samples[t - (numSections - 1)];
             const auto headFloats = __builtin_convertvector (headOut[numSections - 1], HeadFloats);
@@ -195,7 +204,19 @@ inline void AntiAliasingFilter::runStaggered (std::array<float, numChips>* sampl
 
         const auto rounded = roundToFloats (tailOut);
         tailIn = __builtin_shufflevector (rounded, rounded, 0, 0, 1, 2);
-    }
+    };
+
+    const auto lastStep = numSamples + numSections - 1;
+    auto t = 0;
+
+    for (; t < std::min (numSections - 1, numSamples); ++t)
+        step (t, std::true_type {});
+
+    for (; t < numSamples; ++t)
+        step (t, std::false_type {});
+
+    for (; t < lastStep; ++t)
+        step (t, std::true_type {});
 
     for (int s = 0; s < numSections; ++s)
     {
