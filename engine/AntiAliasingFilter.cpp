@@ -31,12 +31,14 @@ namespace
         x = (low + offset) - offset;
     }
 
-    /** Four doubles rounded to floats and back, as a signal between sections is. */
+    /** Four doubles rounded to floats and back in place, as a signal between
+        sections is.
+    */
     template <typename Lanes>
-    [[gnu::always_inline]] inline Lanes roundToFloats (Lanes x) noexcept
+    [[gnu::always_inline]] inline void roundToFloats (Lanes& x) noexcept
     {
         using Floats = float __attribute__ ((vector_size (4 * sizeof (float))));
-        return __builtin_convertvector (__builtin_convertvector (x, Floats), Lanes);
+        x = __builtin_convertvector (__builtin_convertvector (x, Floats), Lanes);
     }
 }
 
@@ -112,7 +114,7 @@ inline void AntiAliasingFilter::runCascades (std::array<float, numChips>* sample
         {
             runSection (head, headState1[s], headState2[s], coefficients[s]);
             runSection (tail, tailState1[s], tailState2[s], coefficients[s]);
-            head = roundToFloats (head);
+            roundToFloats (head);
             tail = (double) (float) tail;
         }
 
@@ -200,10 +202,13 @@ inline void AntiAliasingFilter::runStaggered (std::array<float, numChips>* sampl
         }
 
         for (int s = numSections - 1; s > 0; --s)
-            headIn[s] = roundToFloats (headOut[s - 1]);
+        {
+            headIn[s] = headOut[s - 1];
+            roundToFloats (headIn[s]);
+        }
 
-        const auto rounded = roundToFloats (tailOut);
-        tailIn = __builtin_shufflevector (rounded, rounded, 0, 0, 1, 2);
+        roundToFloats (tailOut);
+        tailIn = __builtin_shufflevector (tailOut, tailOut, 0, 0, 1, 2);
     };
 
     const auto lastStep = numSamples + numSections - 1;

@@ -212,9 +212,8 @@ public:
             readWindow (length);
             expandWindow (length);
             saturateWindow (left + done, right + done, length, feedbackGain);
-            compressWindow (length);
+            compressWindow (left + done, right + done, length);
             writeWindow (length);
-            outputWindow (left + done, right + done, length);
             done += length;
         }
 
@@ -483,16 +482,22 @@ private:
     }
 
     /** The fifth pass: the compressors into the first chip of each bank, two
-        chains of dependent steps that the processor runs side by side.
+        long chains of dependent steps, and beside them the output mix, which
+        runs in the time those chains leave the processor waiting.
     */
-    [[gnu::always_inline]] void compressWindow (int length) noexcept
+    [[gnu::always_inline]] void compressWindow (float* left, float* right, int length) noexcept
     {
         for (size_t i = 0; i < (size_t) length; ++i)
         {
             window.leftInputs[i][0] = leftInputLowpass.processLowPass (leftCompander.compress (feedbackHighPass.highpass (window.saturated[i])));
             window.rightInputs[i][0] = window.modeContinue[i] * window.leftLastChip[i] + window.modeCrossFeed[i] * crossFeedSignal;
             crossFeedSignal = crossFeedLowpass.processLowPass (rightCompander.compress (crossFeedHighPass.highpass (window.crossFeedInput[i])));
+            mixOutput (left, right, i);
         }
+
+        // The next window's first sample routes these finals.
+        window.leftFinal[0] = window.leftFinal[(size_t) length];
+        window.rightFinal[0] = window.rightFinal[(size_t) length];
     }
 
     /** The sixth pass: band-limits and stores every chip's input. */
@@ -502,35 +507,28 @@ private:
         rightBank.writeInputs (window.rightInputs.data(), window.rightCutoff.data(), length);
     }
 
-    /** The last pass: tone, ducking, the wet meter and the output mix. */
-    [[gnu::always_inline]] void outputWindow (float* left, float* right, int length) noexcept
+    /** One sample's tone, ducking, wet meter and output mix. */
+    [[gnu::always_inline]] void mixOutput (float* left, float* right, size_t i) noexcept
     {
-        for (size_t i = 0; i < (size_t) length; ++i)
+        const auto previousLeftToWet = window.routingLeft[i] * window.leftFinal[i];
+        const auto previousRightToWet = window.routingRight[i] * window.rightFinal[i];
+        const auto returnLevel = returnSmoother.next();
+        const auto direct = window.direct[i];
+
+        auto wetLeft = 2.67f * leftShelf.process (leftTone.lowpass (previousLeftToWet + previousRightToWet));
+        auto wetRight = 2.67f * rightShelf.process (rightTone.lowpass (window.leftFinal[i + 1]));
+
+        if (duckingOn)
         {
-            const auto previousLeftToWet = window.routingLeft[i] * window.leftFinal[i];
-            const auto previousRightToWet = window.routingRight[i] * window.rightFinal[i];
-            const auto returnLevel = returnSmoother.next();
-            const auto direct = window.direct[i];
-
-            auto wetLeft = 2.67f * leftShelf.process (leftTone.lowpass (previousLeftToWet + previousRightToWet));
-            auto wetRight = 2.67f * rightShelf.process (rightTone.lowpass (window.leftFinal[i + 1]));
-
-            if (duckingOn)
-            {
-                wetLeft = leftDucker.processSidechained (direct, wetLeft);
-                wetRight = rightDucker.processSidechained (direct, wetRight);
-            }
-
-            wetFollower.process ((wetRight + wetLeft) * 2.0f * returnLevel);
-
-            const auto directGain = mixMode ? window.directLevel[i] : 1.0f;
-            left[i] = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
-            right[i] = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
+            wetLeft = leftDucker.processSidechained (direct, wetLeft);
+            wetRight = rightDucker.processSidechained (direct, wetRight);
         }
 
-        // The next window's first sample routes these finals.
-        window.leftFinal[0] = window.leftFinal[(size_t) length];
-        window.rightFinal[0] = window.rightFinal[(size_t) length];
+        wetFollower.process ((wetRight + wetLeft) * 2.0f * returnLevel);
+
+        const auto directGain = mixMode ? window.directLevel[i] : 1.0f;
+        left[i] = 2.0f * (wetLeft * 2.0f * returnLevel + direct * directGain);
+        right[i] = 2.0f * (wetRight * 2.0f * returnLevel + direct * directGain);
     }
 
     //==============================================================================
@@ -572,11 +570,11 @@ private:
         depends on nothing the signal does, so a window of samples can read
         every chip before any of its samples is written: every chip output
         and everything that hears only them is worked out first, then the
-        feedback into the banks, then the writes, then the outputs. Each pass
-        runs every stage in the same order with the same values as a sample
-        at a time would, so the bits are the same; but a pass is short enough
-        for the processor to overlap its samples, where one whole sample is
-        a single long chain of dependent steps.
+        feedback into the banks and the outputs, then the writes. Each stage
+        sees the same values in the same order as a sample at a time would,
+        so the bits are the same; but a pass is short enough for the
+        processor to overlap its samples, where one whole sample is a single
+        long chain of dependent steps.
     */
     struct Window
     {
