@@ -99,6 +99,9 @@ inline void AntiAliasingFilter::runCascades (std::array<float, numChips>* sample
         return;
     }
 
+    // A cutoff that moves inside the run, as it does while the modulation
+    // sweeps a slowed clock, is designed anew for every sample that moves it,
+    // so the sections run a sample at a time.
     for (int n = 0; n < numSamples; ++n)
     {
         if (cutoffs[n] != designedCutoff)

@@ -14,8 +14,10 @@ namespace ostrel
     Butterworth), all five chips sharing one design because they share one
     clock.
 
-    The five cascades are computed side by side, section by section: four
-    chips in one vector of doubles and the fifth beside it. Each chip's result
+    The five cascades are computed side by side: four chips in one vector of
+    doubles and the fifth beside it. Over a run of samples with one design
+    the four sections are staggered a sample apart, so that they run side by
+    side too (the fifth chip's four sections in one vector). Each chip's result
     is bit for bit that of its own four StateVariableFilter low-passes (the
     engine tests keep that straightforward form as the reference). Where an
     x86 processor has AVX the vector is one register wide, otherwise two SSE2

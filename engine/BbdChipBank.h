@@ -16,10 +16,10 @@ namespace ostrel
     filters are designed once per bank and only where the cutoff moved, the
     read position is worked out once and the chips are read and quantised
     side by side with noise drawn ahead (QuantisationNoise), and the five
-    chips' filters and DC blockers run side by side. The straightforward form, where
-    every chip computes its own clock and read position, draws its own noise
-    and designs and runs its own filters, is kept in the engine tests as the
-    reference this bank is proven bit-identical to.
+    chips' filters and DC blockers run side by side. The straightforward
+    form, where every chip computes its own clock and read position, draws
+    its own noise and designs and runs its own filters, is kept in the engine
+    tests as the reference this bank is proven bit-identical to.
 
     reserve() allocates; every other call is audio thread only and never allocates.
 */
