@@ -69,8 +69,13 @@ void AntiAliasingFilter::prepare (double sampleRate) noexcept
     designedCutoff = -1.0f;
 }
 
-void AntiAliasingFilter::design (float cutoffHz) noexcept
+void AntiAliasingFilter::designFor (float cutoffHz) noexcept
 {
+    // The design depends on nothing but the cutoff at a given rate, so an
+    // unchanged cutoff needs none.
+    if (cutoffHz == designedCutoff)
+        return;
+
     designedCutoff = cutoffHz;
     const auto limited = sections[0].limitCutoff ((double) cutoffHz);
     const auto g = sections[0].prewarp (limited);
@@ -90,11 +95,7 @@ inline void AntiAliasingFilter::runCascades (std::array<float, numChips>* sample
 {
     if (std::all_of (cutoffs, cutoffs + numSamples, [first = cutoffs[0]] (float c) { return c == first; }))
     {
-        // The design depends on nothing but the cutoff at a given rate, so an
-        // unchanged cutoff needs none.
-        if (cutoffs[0] != designedCutoff)
-            design (cutoffs[0]);
-
+        designFor (cutoffs[0]);
         runStaggered (samples, numSamples);
         return;
     }
@@ -104,8 +105,7 @@ inline void AntiAliasingFilter::runCascades (std::array<float, numChips>* sample
     // so the sections run a sample at a time.
     for (int n = 0; n < numSamples; ++n)
     {
-        if (cutoffs[n] != designedCutoff)
-            design (cutoffs[n]);
+        designFor (cutoffs[n]);
 
         auto& chips = samples[n];
         HeadFloats headFloats;

@@ -72,7 +72,8 @@ private:
     using Head = double __attribute__ ((vector_size (4 * sizeof (double))));
     using HeadFloats = float __attribute__ ((vector_size (4 * sizeof (float))));
 
-    void design (float cutoffHz) noexcept;
+    /** Designs the sections for a cutoff, unless they already are. */
+    void designFor (float cutoffHz) noexcept;
     void processPortable (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept;
    #if KAVREL_X86
     void processAvx (std::array<float, numChips>* samples, const float* cutoffs, int numSamples) noexcept;

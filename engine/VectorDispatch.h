@@ -14,26 +14,15 @@
 namespace ostrel
 {
 
-/** Whether this processor runs AVX instructions; always false off x86. Any thread. */
-inline bool processorHasAvx() noexcept
-{
-   #if KAVREL_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx") != 0;
-   #else
-    return false;
-   #endif
-}
-
-/** Whether this processor runs AVX2 instructions; always false off x86. Any thread. */
-inline bool processorHasAvx2() noexcept
-{
-   #if KAVREL_X86
-    __builtin_cpu_init();
-    return __builtin_cpu_supports ("avx2") != 0;
-   #else
-    return false;
-   #endif
-}
+/** Whether this processor runs AVX or AVX2 instructions; always false off
+    x86. Any thread.
+*/
+#if KAVREL_X86
+inline bool processorHasAvx() noexcept     { __builtin_cpu_init(); return __builtin_cpu_supports ("avx") != 0; }
+inline bool processorHasAvx2() noexcept    { __builtin_cpu_init(); return __builtin_cpu_supports ("avx2") != 0; }
+#else
+inline bool processorHasAvx() noexcept     { return false; }
+inline bool processorHasAvx2() noexcept    { return false; }
+#endif
 
 } // namespace ostrel
