@@ -29,6 +29,19 @@ juce::String ParameterSlider::getTextFromValue (double value)
     return juce::String (juce::roundToInt (value)) + getTextValueSuffix();
 }
 
+bool ParameterSlider::keyPressed (const juce::KeyPress& key)
+{
+    const auto isStep = ! key.getModifiers().isAnyModifierKeyDown()
+                        && (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey
+                            || key == juce::KeyPress::leftKey || key == juce::KeyPress::rightKey);
+
+    if (! isStep)
+        return juce::Slider::keyPressed (key);
+
+    const ScopedDragNotification edit (*this);
+    return juce::Slider::keyPressed (key);
+}
+
 void ParameterSlider::typeOrResetOnDoubleClick (const juce::MouseEvent& e, ValueEntryBox* entryBox,
                                                 const std::function<void()>& clearForTyping)
 {

@@ -25,6 +25,13 @@ public:
     /** The parameter's text for a value ("-2.5", "350 ms", "On"). */
     juce::String getTextFromValue (double value) override;
 
+    /** The arrow keys step the value like the framework's slider, each step
+        as one complete edit: the listeners hear it begin and end as they hear
+        a drag, so the host records one gesture and the preset is marked as
+        changed. Other keys are left to the component's own handling.
+    */
+    bool keyPressed (const juce::KeyPress&) override;
+
 protected:
     /** What a double-click does on a parameter knob: with shift held it opens
         the typing box, once clearForTyping has put away whatever would cover

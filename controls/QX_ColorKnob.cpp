@@ -115,7 +115,10 @@ void QX_ColorKnob::mouseEnter (const juce::MouseEvent& e)
     if (! mouseIsOver)
     {
         mouseIsOver = true;
-        startTimer (valueShownMs);
+
+        // The timer would close a typing box the user left and came back to.
+        if (popupEditor == nullptr || ! popupEditor->isVisible())
+            startTimer (valueShownMs);
     }
 
     juce::Slider::mouseEnter (e);

@@ -1,5 +1,7 @@
 #include "controls/ValueEntryBox.h"
 
+#include "engine/SyncDivisions.h"
+
 namespace ostrel
 {
 
@@ -13,8 +15,6 @@ ValueEntryBox::ValueEntryBox (juce::Component& parent, juce::Slider& ownerToUse,
     setLookAndFeel (&owner.getLookAndFeel());
     setFont (font);
     setSelectAllWhenFocused (true);
-    // The minus sign is in the list: Tone and the gains run below zero.
-    setInputRestrictions (10, "0123456789.-");
     setJustification (juce::Justification::centred);
 
     onReturnKey = [this] { commit(); };
@@ -30,6 +30,11 @@ ValueEntryBox::~ValueEntryBox()
 void ValueEntryBox::open()
 {
     textShown = owner.getTextFromValue (owner.getValue());
+
+    // A knob that shows a note division (Delay or Sweep Freq with Sync on)
+    // takes a division typed the way it shows them, such as "1/4d" or "32x".
+    showsDivision = namesDivision (textShown);
+    setInputRestrictions (10, showsDivision ? "0123456789/dtx~" : "0123456789.-");
     setText (textShown, true);
 
     const auto textWidth = font.getStringWidth (textShown);
@@ -48,7 +53,9 @@ bool ValueEntryBox::commit()
 {
     const auto typed = getText().trim();
 
-    if (! isWellFormedNumber (typed))
+    // A bare number means nothing among divisions; it is refused like any
+    // other text that names none, rather than landing on an unrelated one.
+    if (showsDivision ? ! namesDivision (typed) : ! isWellFormedNumber (typed))
         return false;
 
     const auto newValue = owner.snapValue (owner.getValueFromText (typed), juce::Slider::notDragging);
@@ -61,6 +68,11 @@ bool ValueEntryBox::commit()
 
     setVisible (false);
     return true;
+}
+
+bool ValueEntryBox::namesDivision (const juce::String& text)
+{
+    return SyncDivisions::findByName (text.trim().trimCharactersAtStart ("~").toStdString()) >= 0;
 }
 
 bool ValueEntryBox::isWellFormedNumber (const juce::String& text)

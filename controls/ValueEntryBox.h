@@ -8,11 +8,14 @@ namespace ostrel
 /** The small text box a knob opens above itself on shift + double-click, for
     typing a value in the parameter's own terms ("-2.5", "350").
 
-    It takes at most 10 characters of "0123456789.-"; return commits a
-    well-formed number as one complete gesture (drag start, value, drag end,
-    so the panel's listener writes the parameter in one host gesture) and
-    hides the box; text that is not a number is refused and stays for
-    correcting. Escape and loss of focus hide the box without a change.
+    It takes at most 10 characters of "0123456789.-" (the minus sign: Tone
+    and the gains run below zero); return commits a well-formed number as one
+    complete gesture (drag start, value, drag end, so the panel's listener
+    writes the parameter in one host gesture) and hides the box; text that is
+    not a number is refused and stays for correcting. A knob that shows note
+    divisions takes the characters of their names instead and accepts only a
+    division's name ("1/4d", "~32x"). Escape and loss of focus hide the box
+    without a change.
 
     It is a child of the panel, not of the knob, so it may extend beyond the
     knob. Message thread only.
@@ -38,6 +41,11 @@ public:
     */
     static bool isWellFormedNumber (const juce::String& text);
 
+    /** Whether a text names a note division, with or without the "~" the
+        delay shows before it.
+    */
+    static bool namesDivision (const juce::String& text);
+
     juce::Component& parentForPopups;
     juce::Slider& owner;
     const juce::Font font;
@@ -46,6 +54,8 @@ public:
     juce::String textShown;
 
 private:
+    bool showsDivision = false;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ValueEntryBox)
 };
 

@@ -19,18 +19,18 @@ KavrelAudioProcessorEditor::KavrelAudioProcessorEditor (KavrelAudioProcessor& pr
     corner->resetHeight = defaultHeight;
     corner->setAlpha (0.0f);
 
-    // A size stored earlier opens as it was, even outside today's limits; the
-    // limits govern resizing from here on.
+    // A size comes from a project or the settings file, either of which may
+    // be damaged or edited by hand: it is held to the limits and the ratio
+    // before the window is made, so an absurd one cannot ask the system for a
+    // window of gigabytes.
     const auto& settings = *processor.settings;
-
-    if (settings.guiSizeSaved)
-        setSize (settings.savedWidth, settings.savedHeight);
-    else
-        setSize (processor.currentWidth.load(), processor.currentHeight.load());
+    const auto opening = settings.guiSizeSaved ? sizeWithinLimits (settings.savedWidth, settings.savedHeight)
+                                               : sizeWithinLimits (processor.currentWidth.load(), processor.currentHeight.load());
 
     constrainer.setSizeLimits (minimumWidth, minimumHeight, maximumWidth, maximumHeight);
     constrainer.setFixedAspectRatio (aspectRatio);
     setConstrainer (&constrainer);
+    setSize (opening.x, opening.y);
 
     startTimer (50);
 }
@@ -41,15 +41,24 @@ KavrelAudioProcessorEditor::~KavrelAudioProcessorEditor()
     auto& settings = *processor.settings;
 
     if (settings.guiSizeSaved)
-    {
-        settings.savedWidth = getWidth();
-        settings.savedHeight = getHeight();
-        settings.write();
-    }
+        settings.writeSavedSize (getWidth(), getHeight());
 
     setLookAndFeel (nullptr);
     corner.reset();
     panel.reset();
+}
+
+juce::Point<int> KavrelAudioProcessorEditor::sizeWithinLimits (int width, int height)
+{
+    // Nothing usable (zero, negative, or a text that read as 0) opens at the
+    // default size; anything else keeps its width as far as the limits allow
+    // and takes the height the ratio gives.
+    if (width <= 0 || height <= 0)
+        return { defaultWidth, defaultHeight };
+
+    const auto limitedWidth = juce::jlimit (minimumWidth, maximumWidth, width);
+    const auto ratioHeight = juce::roundToInt ((double) limitedWidth / aspectRatio);
+    return { limitedWidth, juce::jlimit (minimumHeight, maximumHeight, ratioHeight) };
 }
 
 void KavrelAudioProcessorEditor::resized()

@@ -36,6 +36,12 @@ public:
 
     void resized() override;
 
+    /** The size an editor opens at for a stored size: within the size range
+        and at the fixed ratio, the default for a size with no positive width
+        or height. Any thread.
+    */
+    static juce::Point<int> sizeWithinLimits (int width, int height);
+
     QX_Plugin_Window& getPanel() const noexcept                  { return *panel; }
     QX_ResizableCornerComponent& getCorner() const noexcept      { return *corner; }
 

@@ -398,7 +398,12 @@ void QX_Plugin_Window::syncPresetMenu()
 
     displayedPresetName = nothingLoaded ? startupPresetName : processorName;
 
-    auto index = names.indexOf (displayedPresetName);
+    // The file loaded or saved last, when it carries the name shown: another
+    // preset of the same name (a factory one) must not take its place.
+    auto index = presetMenu.getPresetPaths().indexOf (processor.currentPresetPath.get());
+
+    if (index < 0 || names[index] != displayedPresetName)
+        index = names.indexOf (displayedPresetName);
 
     if (index < 0)
         index = 1;
@@ -408,8 +413,8 @@ void QX_Plugin_Window::syncPresetMenu()
     processor.loadedPresetIndex.store ((float) index);
     presetMenu.select (index);
 
-    if (! nothingLoaded)
-        presetMenu.updateModifiedMark (processor.settings->presetModified);
+    if (! nothingLoaded || processor.settings->presetModified.load())
+        presetMenu.updateModifiedMark (processor.settings->presetModified.load());
 }
 
 juce::String QX_Plugin_Window::getLinkFor (int itemId)
@@ -651,7 +656,13 @@ void QX_Plugin_Window::buttonClicked (juce::Button* button)
     // Each click of a preset-bar button runs its operation once; the buttons'
     // own toggle state means nothing.
     if (button == hqButton.get())
-        processor.getParameterHandle (HQ).setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
+    {
+        // HQ belongs to the project, not the preset, so it leaves the mark alone.
+        auto& hq = processor.getParameterHandle (HQ);
+        hq.beginChangeGesture();
+        hq.setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
+        hq.endChangeGesture();
+    }
     else if (button == prevButton.get())
         presetMenu.selectPrevious();
     else if (button == nextButton.get())
@@ -793,9 +804,11 @@ void QX_Plugin_Window::updatePanel()
         syncPresetMenu();
         repaint();
     }
-    else if (processor.currentPresetName.get() != displayedPresetName && processor.currentPresetName.get().isNotEmpty())
+    else if ((processor.currentPresetName.get() != displayedPresetName && processor.currentPresetName.get().isNotEmpty())
+             || presetMenu.isShowingModifiedMark() != processor.settings->presetModified.load())
     {
-        // A state the host restored, or a preset another editor loaded, shows here too.
+        // A state the host restored, or a preset another editor loaded or
+        // changed, shows here too.
         syncPresetMenu();
     }
 

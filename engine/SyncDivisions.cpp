@@ -57,4 +57,13 @@ int SyncDivisions::findNearest (double wantedBeats) noexcept
     return best;
 }
 
+int SyncDivisions::findByName (std::string_view name) noexcept
+{
+    for (int i = 0; i < count; ++i)
+        if (name == names[(size_t) i])
+            return i;
+
+    return -1;
+}
+
 } // namespace ostrel

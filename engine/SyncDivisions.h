@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 namespace ostrel
 {
@@ -24,6 +25,9 @@ struct SyncDivisions
         index (the longer division) wins.
     */
     static int findNearest (double beats) noexcept;
+
+    /** The division with exactly this display name, or -1. */
+    static int findByName (std::string_view name) noexcept;
 };
 
 } // namespace ostrel

@@ -1,5 +1,7 @@
 #include "newsfeed/QX_NewsfeedProcessor.h"
 
+#include "state/XmlFileReader.h"
+
 #include <algorithm>
 
 namespace ostrel
@@ -42,7 +44,7 @@ void QX_NewsfeedProcessor::loadStore()
         return;
 
     storedNews.clearQuick();
-    storeXml = juce::XmlDocument::parse (storeFile);
+    storeXml = XmlFileReader::read (storeFile);
 
     if (storeXml == nullptr || ! storeXml->hasTagName ("NEWSFEED"))
         return;

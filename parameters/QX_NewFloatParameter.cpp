@@ -77,13 +77,7 @@ namespace
 
     int findDivisionByName (const juce::String& text)
     {
-        const auto name = text.trim().trimCharactersAtStart ("~");
-
-        for (int i = 0; i < SyncDivisions::count; ++i)
-            if (name == SyncDivisions::getName (i))
-                return i;
-
-        return -1;
+        return SyncDivisions::findByName (text.trim().trimCharactersAtStart ("~").toStdString());
     }
 
     constexpr int delayDivisionSteps = 16, firstDelayDivision = 10, rateDivisionSteps = 26;

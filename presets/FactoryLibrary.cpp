@@ -2,6 +2,8 @@
 
 #include <FactoryPresetData.h>
 
+#include <filesystem>
+
 namespace ostrel
 {
 
@@ -15,6 +17,28 @@ namespace
 
         size = 0;
         return nullptr;
+    }
+
+    /** A new, empty hidden folder beside the library, created by this call
+        and by no other; none when no folder could be made.
+    */
+    juce::File claimStagingFolder (const juce::File& presetFolder)
+    {
+        for (int attempt = 0; attempt < 100; ++attempt)
+        {
+            const auto candidate = presetFolder.getChildFile (juce::String (".") + FactoryLibrary::folderName + "-installing-"
+                                                              + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+            std::error_code error;
+
+            // create_directory reports false for a folder that already existed.
+            if (std::filesystem::create_directory (candidate.getFullPathName().toStdString(), error))
+                return candidate;
+
+            if (error)
+                return {};
+        }
+
+        return {};
     }
 
     /** Writes a whole file or nothing: the bytes go to a temporary file that
@@ -71,8 +95,14 @@ bool FactoryLibrary::installIfMissing (const juce::File& presetFolder)
         return false;
 
     // The staging folder mirrors the preset folder, so the paths of the index
-    // apply to both.
-    const auto staging = presetFolder.getNonexistentChildFile (juce::String (".") + folderName + "-installing", {}, false);
+    // apply to both. It is claimed by creating it, which succeeds for one
+    // caller only: two instances starting at the same moment (a host loading
+    // a project) never write into, or delete, each other's staging folder.
+    const auto staging = claimStagingFolder (presetFolder);
+
+    if (staging == juce::File())
+        return false;
+
     bool complete = true;
 
     for (const auto& preset : getPresets())

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 namespace ostrel
@@ -11,23 +12,37 @@ namespace ostrel
     the system's native boxes and file chooser (NativePresetDialogs); tests
     answer them in code.
 
-    Message thread only; every call blocks until the user has answered.
+    Every question returns at once and delivers the answer later, on the
+    message thread, through its callback: no question runs a message loop of
+    its own inside a click. A callback may arrive after the editor that asked
+    has closed, so callers must check that they are still there.
+
+    Message thread only.
 */
 class PresetDialogs
 {
 public:
     virtual ~PresetDialogs() = default;
 
-    /** Asks where to save a preset, proposing a file; asks before overwriting.
-        Returns nothing when the user cancels.
+    /** Asks where to save a preset, proposing a file; calls back with the
+        chosen file, or with nothing when the user cancels. It does not ask
+        about replacing a file: the caller asks that about the file it will
+        really write.
     */
-    virtual std::optional<juce::File> chooseFileToSave (const juce::File& proposed) = 0;
+    virtual void chooseFileToSave (const juce::File& proposed,
+                                   std::function<void (std::optional<juce::File>)> onChosen) = 0;
+
+    /** Asks whether an existing preset file may be replaced. */
+    virtual void confirmReplace (const juce::String& presetName, std::function<void (bool)> onAnswer) = 0;
 
     /** Asks whether a preset may be deleted for good. */
-    virtual bool confirmDelete (const juce::String& presetName) = 0;
+    virtual void confirmDelete (const juce::String& presetName, std::function<void (bool)> onAnswer) = 0;
 
     /** Asks whether unsaved changes may be thrown away by reloading the preset. */
-    virtual bool confirmRevert (const juce::String& presetName) = 0;
+    virtual void confirmRevert (const juce::String& presetName, std::function<void (bool)> onAnswer) = 0;
+
+    /** Tells the user a preset could not be written. */
+    virtual void showSaveFailed (const juce::String& message) = 0;
 };
 
 } // namespace ostrel

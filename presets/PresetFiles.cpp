@@ -2,6 +2,7 @@
 
 #include "processor/KavrelAudioProcessor.h"
 #include "state/PluginStateFormat.h"
+#include "state/XmlFileReader.h"
 
 namespace ostrel
 {
@@ -11,12 +12,13 @@ bool PresetFiles::load (KavrelAudioProcessor& processor, const juce::File& file)
     if (! file.existsAsFile())
         return false;
 
-    const auto root = juce::XmlDocument::parse (file);
+    const auto root = XmlFileReader::read (file);
 
     if (root == nullptr || ! root->hasTagName (PluginStateFormat::rootElementName))
         return false;
 
     PluginStateFormat::read (processor, *root, PluginStateFormat::Use::presetFile);
+    processor.currentPresetPath.set (file.getFullPathName());
     return true;
 }
 
@@ -25,6 +27,10 @@ bool PresetFiles::save (KavrelAudioProcessor& processor, const juce::File& file)
     juce::XmlElement root (PluginStateFormat::rootElementName);
 
     PluginStateFormat::write (processor, root, PluginStateFormat::Use::presetFile);
+
+    // The name inside is the file's, whatever the processor was called
+    // before: it takes the new name only once the file exists.
+    root.setAttribute ("presetName", file.getFileNameWithoutExtension());
 
     // writeTo goes through a temporary file that replaces the old one only
     // once it is complete.

@@ -19,6 +19,20 @@ PresetLibrary::~PresetLibrary()
     menu.onOpenFolder = nullptr;
 }
 
+template <typename Answer>
+std::function<void (Answer)> PresetLibrary::whileAlive (std::function<void (PresetLibrary&, Answer)> handler)
+{
+    // The editor may have closed while the question was open.
+    return [weakThis = juce::WeakReference<PresetLibrary> (this), handler] (Answer answer)
+    {
+        if (auto* library = weakThis.get())
+        {
+            library->asking = false;
+            handler (*library, std::move (answer));
+        }
+    };
+}
+
 juce::File PresetLibrary::getPresetFolder() const
 {
     return processor.settings->getPresetsFolder();
@@ -35,6 +49,22 @@ juce::File PresetLibrary::getSelectedFile() const
     return path.isNotEmpty() ? juce::File (path) : juce::File();
 }
 
+juce::File PresetLibrary::presetFileFor (const juce::File& chosen)
+{
+    // "Dr. Dub" or "Echo 1.5s" are names, not names with extensions: cutting
+    // at the last dot would write over "Dr.qvp" or "Echo 1.qvp".
+    if (chosen.getFileName().endsWithIgnoreCase (PresetFiles::extension))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + PresetFiles::extension);
+}
+
+void PresetLibrary::showPresetName()
+{
+    if (onPresetNameChanged != nullptr)
+        onPresetNameChanged (processor.currentPresetName.get());
+}
+
 void PresetLibrary::loadSelected()
 {
     const auto index = menu.getCurrentIndex();
@@ -44,71 +74,116 @@ void PresetLibrary::loadSelected()
 
     PresetFiles::load (processor, getSelectedFile());
     processor.loadedPresetIndex.store ((float) index);
-
-    if (onPresetNameChanged != nullptr)
-        onPresetNameChanged (processor.currentPresetName.get());
+    showPresetName();
 }
 
-bool PresetLibrary::save()
+void PresetLibrary::save()
 {
+    if (asking)
+        return;
+
     const auto shownName = menu.getText().removeCharacters ("*").trim();
     const auto userFolder = getUserFolder();
     userFolder.createDirectory();
 
-    auto chosen = dialogs.chooseFileToSave (userFolder.getChildFile (shownName));
+    asking = true;
+    dialogs.chooseFileToSave (userFolder.getChildFile (shownName),
+                              whileAlive<std::optional<juce::File>> ([] (PresetLibrary& library, std::optional<juce::File> chosen)
+                              {
+                                  if (chosen.has_value() && *chosen != juce::File())
+                                      library.saveTo (*chosen);
+                              }));
+}
 
-    if (! chosen.has_value() || *chosen == juce::File())
-        return false;
+void PresetLibrary::saveTo (const juce::File& chosen)
+{
+    const auto file = presetFileFor (chosen);
 
-    // A name typed without the extension would give a file the list never
-    // shows, so the preset would seem lost.
-    const auto file = chosen->hasFileExtension (PresetFiles::extension) ? *chosen
-                                                                        : chosen->withFileExtension (PresetFiles::extension);
+    if (! file.exists())
+    {
+        write (file);
+        return;
+    }
+
+    asking = true;
+    dialogs.confirmReplace (file.getFileNameWithoutExtension(),
+                            whileAlive<bool> ([file] (PresetLibrary& library, bool replace)
+                            {
+                                if (replace)
+                                    library.write (file);
+                            }));
+}
+
+void PresetLibrary::write (const juce::File& file)
+{
+    // The project keeps naming the preset it had until the file really exists.
+    if (! PresetFiles::save (processor, file))
+    {
+        dialogs.showSaveFailed ("The preset could not be saved to " + file.getFullPathName()
+                                + ". Please choose a folder you can write to and save again.");
+        return;
+    }
 
     processor.currentPresetName.set (file.getFileNameWithoutExtension());
-
-    if (! PresetFiles::save (processor, file))
-        return false;
-
+    processor.currentPresetPath.set (file.getFullPathName());
     processor.settings->presetModified = false;
     menu.rebuild (getPresetFolder());
 
-    const auto index = menu.getPresetNames().indexOf (processor.currentPresetName.get());
-    menu.select (index >= 0 ? index : 1);
-    return true;
-}
-
-bool PresetLibrary::deleteSelected()
-{
-    const auto file = getSelectedFile();
-
-    if (! dialogs.confirmDelete (file.getFileNameWithoutExtension()))
-        return false;
-
-    if (file == juce::File() || ! file.deleteFile())
-        return false;
-
-    const auto oldIndex = menu.getCurrentIndex();
-    menu.rebuild (getPresetFolder());
-    const auto index = QX_PresetMenu::previousIndex (oldIndex, menu.getPresetPaths().size());
+    // The file just written, not the first preset of that name: a factory
+    // preset of the same name would otherwise be loaded over the saved sound.
+    const auto index = menu.getPresetPaths().indexOf (file.getFullPathName());
+    processor.loadedPresetIndex.store ((float) index);
 
     if (index >= 0)
         menu.select (index);
+    else
+        menu.showUnlisted (processor.currentPresetName.get());
 
-    return true;
+    showPresetName();
 }
 
-bool PresetLibrary::revert()
+void PresetLibrary::deleteSelected()
 {
     const auto file = getSelectedFile();
 
-    if (! dialogs.confirmRevert (file.getFileNameWithoutExtension()))
-        return false;
+    if (asking || file == juce::File())
+        return;
 
-    PresetFiles::load (processor, file);
-    processor.settings->presetModified = false;
-    menu.updateModifiedMark (false);
-    return true;
+    const auto oldIndex = menu.getCurrentIndex();
+    asking = true;
+    dialogs.confirmDelete (file.getFileNameWithoutExtension(),
+                           whileAlive<bool> ([file, oldIndex] (PresetLibrary& library, bool confirmed)
+                           {
+                               if (! confirmed || ! file.deleteFile())
+                                   return;
+
+                               library.menu.rebuild (library.getPresetFolder());
+                               const auto index = QX_PresetMenu::previousIndex (oldIndex, library.menu.getPresetPaths().size());
+
+                               if (index >= 0)
+                                   library.menu.select (index);
+                           }));
+}
+
+void PresetLibrary::revert()
+{
+    const auto file = getSelectedFile();
+
+    if (asking || file == juce::File())
+        return;
+
+    asking = true;
+    dialogs.confirmRevert (file.getFileNameWithoutExtension(),
+                           whileAlive<bool> ([file] (PresetLibrary& library, bool confirmed)
+                           {
+                               if (! confirmed)
+                                   return;
+
+                               PresetFiles::load (library.processor, file);
+                               library.processor.settings->presetModified = false;
+                               library.menu.updateModifiedMark (false);
+                               library.showPresetName();
+                           }));
 }
 
 void PresetLibrary::randomise (juce::Random& presetRandom)
@@ -123,7 +198,12 @@ void PresetLibrary::randomise (juce::Random& presetRandom)
         auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
 
         if (! processor.parameterLocks[(size_t) i].load() && parameter.isRandomisable.load())
+        {
+            // Each value is one complete gesture, so touch and latch automation record it.
+            parameter.beginChangeGesture();
             parameter.setValueNotifyingHost (r);
+            parameter.endChangeGesture();
+        }
     }
 
     markModified();

@@ -2,6 +2,8 @@
 
 #include "presets/PresetFiles.h"
 
+#include <filesystem>
+
 namespace ostrel
 {
 
@@ -54,17 +56,35 @@ void QX_PresetMenu::setEntry (int index, const juce::String& name, const juce::S
 
 void QX_PresetMenu::walk (const juce::File& folder, juce::PopupMenu& menu)
 {
+    WalkState state;
+    walk (folder, menu, state, 0);
+}
+
+bool QX_PresetMenu::walk (const juce::File& folder, juce::PopupMenu& menu, WalkState& state, int depth)
+{
+    std::error_code error;
+    const auto realFolder = std::filesystem::canonical (folder.getFullPathName().toStdString(), error);
+
+    if (error || depth > maximumDepth || ! state.visitedFolders.insert (realFolder.string()).second)
+        return false;
+
     auto children = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*");
     NaturalOrder order;
     children.sort (order, true);
 
     for (const auto& child : children)
     {
+        if (++state.entriesSeen > maximumEntries)
+            break;
+
         if (child.isDirectory())
         {
+            // A folder reached again through a link is listed where it was
+            // first found, not once more.
             juce::PopupMenu subMenu;
-            walk (child, subMenu);
-            menu.addSubMenu (child.getFileName(), subMenu, true);
+
+            if (walk (child, subMenu, state, depth + 1))
+                menu.addSubMenu (child.getFileName(), subMenu, true);
         }
         else if (child.hasFileExtension (PresetFiles::extension))
         {
@@ -74,6 +94,8 @@ void QX_PresetMenu::walk (const juce::File& folder, juce::PopupMenu& menu)
             ++itemCount;
         }
     }
+
+    return true;
 }
 
 juce::PopupMenu QX_PresetMenu::createPopupMenu()
@@ -126,6 +148,13 @@ void QX_PresetMenu::select (int index)
     selectionNotifier.triggerAsyncUpdate();
 }
 
+void QX_PresetMenu::showUnlisted (const juce::String& name)
+{
+    currentIndex = -1;
+    showModifiedMark = false;
+    setText (name, juce::dontSendNotification);
+}
+
 void QX_PresetMenu::SelectionNotifier::handleAsyncUpdate()
 {
     if (menu.onSelect != nullptr)
@@ -160,7 +189,13 @@ void QX_PresetMenu::updateModifiedMark (bool modified)
     showModifiedMark = modified;
     // Only the text changes: marking the sound as modified must never load a
     // preset over the user's changes.
-    setText (presetNames[currentIndex] + (modified ? "*" : ""), juce::dontSendNotification);
+    auto name = presetNames[currentIndex];
+
+    // A preset outside the list keeps the name it is shown with.
+    if (! juce::isPositiveAndBelow (currentIndex, presetNames.size()))
+        name = getText().endsWithChar ('*') ? getText().dropLastCharacters (1) : getText();
+
+    setText (name + (modified ? "*" : ""), juce::dontSendNotification);
 }
 
 bool QX_PresetMenu::keyPressed (const juce::KeyPress&)

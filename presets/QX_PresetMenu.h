@@ -3,6 +3,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <set>
+#include <string>
 
 namespace ostrel
 {
@@ -26,6 +28,11 @@ public:
         asynchronously afterwards. An index out of range shows an empty text.
     */
     void select (int index);
+
+    /** Shows a preset that is not in the list (saved outside the preset
+        folder) by its name, with no entry selected and nothing loaded.
+    */
+    void showUnlisted (const juce::String& name);
 
     /** Selects the next entry, wrapping from the last to the first. */
     void selectNext();
@@ -63,6 +70,11 @@ public:
     const juce::String& getPresetsRoot() const noexcept      { return presetsRoot; }
     bool isShowingModifiedMark() const noexcept              { return showModifiedMark; }
 
+    /** How deep below the preset folder, and how many files and folders in
+        all, a walk of the tree looks at.
+    */
+    static constexpr int maximumDepth = 12, maximumEntries = 20000;
+
     /** Column limit of the popup, set by the panel. */
     int maxColumns = 1;
 
@@ -73,7 +85,19 @@ public:
     std::function<void()> onOpenFolder;
 
 private:
+    /** What one walk of the tree has seen: each real folder is walked once,
+        however many links lead to it, and the walk stops going deeper or
+        further at fixed limits, so a folder with link loops (or a link to the
+        root of the disk) cannot hold the editor up.
+    */
+    struct WalkState
+    {
+        std::set<std::string> visitedFolders;
+        int entriesSeen = 0;
+    };
+
     void walk (const juce::File& folder, juce::PopupMenu& menu);
+    bool walk (const juce::File& folder, juce::PopupMenu& menu, WalkState& state, int depth);
     void setEntry (int index, const juce::String& name, const juce::String& path);
 
     struct SelectionNotifier : juce::AsyncUpdater

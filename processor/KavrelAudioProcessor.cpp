@@ -72,51 +72,24 @@ const juce::String KavrelAudioProcessor::getName() const
     return "Kavrel TMX40";
 }
 
-std::array<float, numParameters> KavrelAudioProcessor::getParameterValues() const
-{
-    std::array<float, numParameters> values {};
-
-    for (int i = 0; i < numParameters; ++i)
-        values[(size_t) i] = parameterHandles[(size_t) i]->getValue();
-
-    return values;
-}
-
-void KavrelAudioProcessor::announceParameters (const std::array<float, numParameters>& values)
-{
-    for (int i = 0; i < numParameters; ++i)
-        parameterHandles[(size_t) i]->setValueNotifyingHost (values[(size_t) i]);
-}
-
 void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     chain.reserve (sampleRate, maximumExpectedSamplesPerBlock);
 
-    // The chain applies its last parameter reading again after preparing;
-    // the first prepare maps everything because the change flag is raised
-    // from construction on.
-    const auto prepareEngine = [this]
+    // The parameter values are left exactly as they are (defaults, the
+    // start-up preset, a project the host restored or values it set), and the
+    // host is not told them again: a prepare often runs off the message
+    // thread, where the framework holds such news back and delivers it with a
+    // later block, by then older than what the host has restored or set since.
+    // The chain maps every parameter after preparing, because the change flag
+    // is raised from construction on and by every write since.
+    if (awaitingFirstPrepare || sampleRate != lastSampleRate)
     {
         chain.prepareEngine();
+        parametersChanged.store (true, std::memory_order_release);
         updateEngineFromParameters();
         reset();
-    };
-
-    if (awaitingFirstPrepare)
-    {
-        prepareEngine();
-
-        // Whatever the values are by now (defaults, the start-up preset, a
-        // project state or values the host set) they stay; the host is only
-        // told them again.
-        announceParameters (getParameterValues());
         awaitingFirstPrepare = false;
-    }
-    else if (sampleRate != lastSampleRate)
-    {
-        const auto values = getParameterValues();
-        prepareEngine();
-        announceParameters (values);
     }
 
     lastSampleRate = sampleRate;

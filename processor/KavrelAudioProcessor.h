@@ -114,6 +114,12 @@ public:
     */
     LockedValue<juce::String> currentPresetName;
 
+    /** Full path of the preset file last loaded or saved; empty after a host
+        restore, which names a preset but no file. The editor prefers it to
+        the first preset of the same name. Handed over like the preset name.
+    */
+    LockedValue<juce::String> currentPresetPath;
+
     /** Version numbers (major, minor, revision) of the last applied state or
         preset; informational, handed over like the preset name.
     */
@@ -129,8 +135,6 @@ private:
     void updateEngineFromParameters() noexcept;
     void readPlayHead() noexcept;
     void reportLatency() noexcept;
-    std::array<float, numParameters> getParameterValues() const;
-    void announceParameters (const std::array<float, numParameters>& values);
     void applyStartupPreset();
 
     SignalChain chain;

@@ -5,14 +5,19 @@
 namespace ostrel
 {
 
-std::optional<juce::File> NativeSettingsDialogs::chooseFolder (const juce::String& title, const juce::File& startingFolder)
+NativeSettingsDialogs::NativeSettingsDialogs() = default;
+NativeSettingsDialogs::~NativeSettingsDialogs() = default;
+
+void NativeSettingsDialogs::chooseFolder (const juce::String& title, const juce::File& startingFolder,
+                                          std::function<void (std::optional<juce::File>)> onChosen)
 {
-    juce::FileChooser chooser (title, startingFolder, {}, true);
-
-    if (! chooser.browseForDirectory() || chooser.getResult() == juce::File())
-        return std::nullopt;
-
-    return chooser.getResult();
+    chooser = std::make_unique<juce::FileChooser> (title, startingFolder, juce::String(), true);
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectDirectories,
+                          [onChosen] (const juce::FileChooser& finished)
+                          {
+                              const auto result = finished.getResult();
+                              onChosen (result == juce::File() ? std::nullopt : std::optional<juce::File> (result));
+                          });
 }
 
 void NativeSettingsDialogs::showSaved (const juce::String& title, const juce::String& message)

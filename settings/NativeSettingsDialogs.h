@@ -2,6 +2,13 @@
 
 #include "settings/SettingsDialogs.h"
 
+#include <memory>
+
+namespace juce
+{
+class FileChooser;
+}
+
 namespace ostrel
 {
 
@@ -11,9 +18,17 @@ namespace ostrel
 class NativeSettingsDialogs : public SettingsDialogs
 {
 public:
-    std::optional<juce::File> chooseFolder (const juce::String& title, const juce::File& startingFolder) override;
+    NativeSettingsDialogs();
+    ~NativeSettingsDialogs() override;
+
+    void chooseFolder (const juce::String& title, const juce::File& startingFolder,
+                       std::function<void (std::optional<juce::File>)> onChosen) override;
     void showSaved (const juce::String& title, const juce::String& message) override;
     void showSaveFailed (const juce::String& title, const juce::String& message) override;
+
+private:
+    // The open folder chooser; closing the window closes it without an answer.
+    std::unique_ptr<juce::FileChooser> chooser;
 };
 
 } // namespace ostrel

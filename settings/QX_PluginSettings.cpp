@@ -1,6 +1,7 @@
 #include "settings/QX_PluginSettings.h"
 
 #include "newsfeed/NewsfeedConfig.h"
+#include "state/XmlFileReader.h"
 
 namespace ostrel
 {
@@ -99,12 +100,12 @@ void QX_PluginSettings::readOrCreate()
             return;
         }
 
-        const auto root = juce::XmlDocument::parse (file);
+        const auto root = XmlFileReader::read (file);
 
-        if (root != nullptr && root->hasTagName (rootElementName)
-            && root->getStringAttribute ("pluginName") == productName)
+        if (root != nullptr && isOwnSettings (*root))
         {
             readFrom (*root);
+            followMovedSettingsFolder();
         }
         else if (root != nullptr && root->hasTagName (legacyRootElementName))
         {
@@ -116,6 +117,37 @@ void QX_PluginSettings::readOrCreate()
             write();
 
         return;
+    }
+}
+
+bool QX_PluginSettings::isOwnSettings (const juce::XmlElement& root) const
+{
+    return root.hasTagName (rootElementName) && root.getStringAttribute ("pluginName") == productName;
+}
+
+juce::File QX_PluginSettings::getDefaultSettingsFile() const
+{
+    return juce::File (defaultFolders.settings).getChildFile (settingsFileName);
+}
+
+void QX_PluginSettings::followMovedSettingsFolder()
+{
+    // Every instance starts from the default folder. When the user moved the
+    // settings elsewhere, the file there holds them; one step only, so two
+    // files naming each other cannot send the reading round in circles. A
+    // moved folder without a file (a default file edited by hand) leaves
+    // what the default file said.
+    const auto movedFile = getSettingsFile();
+
+    if (movedFile == juce::File() || movedFile == getDefaultSettingsFile() || ! movedFile.existsAsFile())
+        return;
+
+    const auto movedFolder = activeFolders.settings;
+
+    if (const auto moved = XmlFileReader::read (movedFile); moved != nullptr && isOwnSettings (*moved))
+    {
+        readFrom (*moved);
+        activeFolders.settings = movedFolder;
     }
 }
 
@@ -196,6 +228,46 @@ bool QX_PluginSettings::write() const
     // writeTo goes through a temporary file that replaces the old one only
     // once it is complete, so a crash or a full disk never leaves half a file.
     return createXml()->writeTo (file);
+}
+
+bool QX_PluginSettings::writeAttributes (const juce::File& file, const juce::StringArray& names) const
+{
+    if (file == juce::File())
+        return false;
+
+    // The file is shared by every instance on the machine: what it holds now
+    // is read back, only the named attributes are changed, and the rest is
+    // written as it was, never from this instance's older copy. A file that
+    // is missing, damaged or foreign is replaced by this instance's record.
+    const auto ours = createXml();
+    auto current = XmlFileReader::read (file);
+
+    if (current == nullptr || ! isOwnSettings (*current))
+        return ours->writeTo (file);
+
+    for (const auto& name : names)
+        current->setAttribute (name, ours->getStringAttribute (name));
+
+    return current->writeTo (file);
+}
+
+bool QX_PluginSettings::writeSavedSize (int width, int height)
+{
+    savedWidth = width;
+    savedHeight = height;
+    return writeAttributes (getSettingsFile(), { "savedWidth", "savedHeight" });
+}
+
+bool QX_PluginSettings::writeWindowSettings() const
+{
+    const juce::StringArray shown { "presetsPath", "samplesPath", "settingsPath", "irFilesPath",
+                                    "newsfeedDisabled", "usingLegacyParameters", "guiSizeSaved" };
+
+    if (! writeAttributes (getSettingsFile(), shown))
+        return false;
+
+    const auto defaultFile = getDefaultSettingsFile();
+    return getSettingsFile() == defaultFile || writeAttributes (defaultFile, shown);
 }
 
 } // namespace ostrel

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
 #include <vector>
 
 namespace ostrel
@@ -55,6 +56,22 @@ public:
     */
     bool write() const;
 
+    /** Stores an editor size in the record and in the settings file, leaving
+        everything else in the file as another instance may just have saved it.
+        Returns false when the file could not be written.
+    */
+    bool writeSavedSize (int width, int height);
+
+    /** Writes what the settings window shows (the settings, presets, samples
+        and impulse-response folders and the three options) from the record
+        into the settings file, leaving everything else in it as it is. When
+        the settings folder was moved away from the default one, the file in
+        the default folder is changed the same way, so that every instance
+        created later finds the moved folder. Returns false when a file could
+        not be written.
+    */
+    bool writeWindowSettings() const;
+
     /** The settings file: settingsFileName inside the active settings folder. */
     juce::File getSettingsFile() const;
 
@@ -92,7 +109,11 @@ public:
     int savedWidth = 960, savedHeight = 540;
     juce::String settingsFileName { "Kavrel TMX40.qvs" };
     juce::String initPresetPath;
-    bool presetModified = false;
+    /** Unsaved preset changes; never written to the settings file. A host
+        restoring a project on a worker thread may set it while the editor
+        reads it.
+    */
+    std::atomic<bool> presetModified { false };
     bool newsfeedDisabled = false;
     bool guiSizeSaved = false;
     bool usingLegacyParameters = false;
@@ -110,6 +131,10 @@ public:
 private:
     void computeDefaultFolders();
     void readFrom (const juce::XmlElement& root);
+    void followMovedSettingsFolder();
+    bool isOwnSettings (const juce::XmlElement& root) const;
+    juce::File getDefaultSettingsFile() const;
+    bool writeAttributes (const juce::File& file, const juce::StringArray& names) const;
 };
 
 } // namespace ostrel

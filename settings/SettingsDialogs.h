@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <optional>
 
 namespace ostrel
@@ -18,10 +19,12 @@ class SettingsDialogs
 public:
     virtual ~SettingsDialogs() = default;
 
-    /** Asks for a folder, starting in the given one; nothing when the user
-        cancels. Blocks until the user has answered.
+    /** Asks for a folder, starting in the given one, and returns at once; the
+        answer arrives later through the callback, with nothing when the user
+        cancels. The caller must check it still exists when the answer comes.
     */
-    virtual std::optional<juce::File> chooseFolder (const juce::String& title, const juce::File& startingFolder) = 0;
+    virtual void chooseFolder (const juce::String& title, const juce::File& startingFolder,
+                               std::function<void (std::optional<juce::File>)> onChosen) = 0;
 
     /** Tells the user the settings were written and take effect after a
         restart of the host.

@@ -105,7 +105,7 @@ bool SettingsGUI::save()
 
     const auto target = settings.getSettingsFile();
 
-    if (! settings.write())
+    if (! settings.writeWindowSettings())
     {
         settings.activeFolders = previousFolders;
         std::tie (settings.newsfeedDisabled, settings.usingLegacyParameters, settings.guiSizeSaved) = previousOptions;

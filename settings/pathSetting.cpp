@@ -47,11 +47,16 @@ void pathSetting::buttonClicked (juce::Button* button)
     if (button != &chooserButton)
         return;
 
-    if (const auto folder = dialogs.chooseFolder ("Select new path...", juce::File::getSpecialLocation (juce::File::userHomeDirectory)))
-    {
-        path = juce::File::addTrailingSeparator (folder->getFullPathName());
-        pathField.setText (path, false);
-    }
+    // The window may be closed before the answer comes.
+    dialogs.chooseFolder ("Select new path...", juce::File::getSpecialLocation (juce::File::userHomeDirectory),
+                          [safeThis = juce::Component::SafePointer<pathSetting> (this)] (std::optional<juce::File> folder)
+                          {
+                              if (safeThis == nullptr || ! folder.has_value())
+                                  return;
+
+                              safeThis->path = juce::File::addTrailingSeparator (folder->getFullPathName());
+                              safeThis->pathField.setText (safeThis->path, false);
+                          });
 }
 
 } // namespace ostrel

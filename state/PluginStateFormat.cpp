@@ -37,6 +37,10 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     element.setAttribute ("newCurrentWidth", processor.currentWidth.load());
     element.setAttribute ("newCurrentHeight", processor.currentHeight.load());
     element.setAttribute ("isHQ", (double) processor.getParameterHandle (HQ).getValue());
+
+    // A project saved with unsaved preset changes reopens showing them as
+    // such; states without the attribute read as unmodified.
+    element.setAttribute ("presetModified", processor.settings->presetModified.load() ? 1 : 0);
 }
 
 void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use)
@@ -57,7 +61,13 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
         if (const auto height = element.getIntAttribute ("newCurrentHeight"); height > 0)
             processor.currentHeight.store (height);
 
-        processor.getParameterHandle (HQ).setValue ((float) element.getDoubleAttribute ("isHQ", 0.0));
+        // Told to the host like every other restored value: an LV2 host that
+        // never heard of it would send its own, older HQ back with the next block.
+        processor.getParameterHandle (HQ).setValueNotifyingHost ((float) element.getDoubleAttribute ("isHQ", 0.0));
+        processor.settings->presetModified = element.getBoolAttribute ("presetModified", false);
+
+        // A project names its preset, not the file it came from.
+        processor.currentPresetPath.set ({});
     }
 
     for (int i = 0; i < numParameters; ++i)
@@ -77,10 +87,25 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
 
 std::unique_ptr<juce::XmlElement> PluginStateFormat::unwrap (const void* data, int sizeInBytes)
 {
+    // The framework's envelope, opened here rather than by its own reader,
+    // which hands the text to the parser unchecked: a damaged project whose
+    // text ends inside a multi-byte character would lead it past the block.
+    constexpr juce::uint32 magicNumber = 0x21324356;
+
     if (data == nullptr || sizeInBytes <= 8)
         return {};
 
-    return juce::AudioProcessor::getXmlFromBinary (data, sizeInBytes);
+    const auto* bytes = static_cast<const char*> (data);
+
+    if (juce::ByteOrder::littleEndianInt (bytes) != magicNumber)
+        return {};
+
+    const auto storedLength = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+    if (storedLength <= 0)
+        return {};
+
+    return juce::XmlDocument::parse (juce::String::createStringFromData (bytes + 8, juce::jmin (sizeInBytes - 8, storedLength)));
 }
 
 } // namespace ostrel

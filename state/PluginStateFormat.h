@@ -33,8 +33,10 @@ struct PluginStateFormat
 
     /** Applies an element to the processor. A foreign element changes nothing;
         locked parameters keep their values; missing parameters return to their
-        defaults; editor size and HQ are taken from a host project only, where
-        a missing "isHQ" switches HQ off and a missing size keeps the current.
+        defaults; editor size, HQ and the unsaved-changes mark are taken from a
+        host project only, where a missing "isHQ" switches HQ off, a missing
+        "presetModified" reads as unmodified and a missing size keeps the
+        current.
     */
     static void read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use);
 

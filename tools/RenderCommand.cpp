@@ -2,11 +2,13 @@
 // loads it, into a WAV file.
 
 #include "parameters/ParameterTable.h"
+#include "state/XmlFileReader.h"
 #include "tools/DemoSignal.h"
 #include "tools/PluginHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cstdlib>
 #include <iostream>
 
 namespace ostrel::tools
@@ -43,6 +45,41 @@ namespace
         int blockSize = 512;
         double tailSeconds = 3.0;
         std::vector<ParameterSetting> settings;
+    };
+
+    /** A home folder of the render's own for as long as it lives. The plug-in
+        keeps its settings, presets and news store under the user's home and
+        may fetch the maker's news; a render leaves the user's folders and the
+        network alone, so the plug-in it loads finds this empty home instead,
+        with a settings file that switches the news off. The start-up preset
+        is then always the factory one, so a render does not depend on what
+        the user keeps.
+    */
+    class PrivateHome
+    {
+    public:
+        PrivateHome()
+            : previous (juce::SystemStats::getEnvironmentVariable ("HOME", {})),
+              folder (juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getNonexistentChildFile ("kavrel-render-home", {}, false))
+        {
+            const auto settingsFile = folder.getChildFile ("Documents/Ostrel/Settings/Kavrel TMX40.qvs");
+            settingsFile.getParentDirectory().createDirectory();
+            settingsFile.replaceWithText ("<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"3\" newsfeedDisabled=\"1\"/>");
+            setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+
+        ~PrivateHome()
+        {
+            setenv ("HOME", previous.toRawUTF8(), 1);
+            folder.deleteRecursively();
+        }
+
+    private:
+        const juce::String previous;
+        const juce::File folder;
+
+        JUCE_DECLARE_NON_COPYABLE (PrivateHome)
     };
 
     int fail (const juce::String& message)
@@ -208,7 +245,7 @@ namespace
 
         if (options.preset != juce::File())
         {
-            preset = juce::XmlDocument::parse (options.preset);
+            preset = XmlFileReader::read (options.preset);
 
             if (preset == nullptr || ! preset->hasTagName ("KavrelTMX40_Preset"))
                 return fail (options.preset.existsAsFile() ? "not a preset file: " + options.preset.getFullPathName()
@@ -218,20 +255,15 @@ namespace
         if (! options.plugin.exists())
             return fail ("plug-in not found: " + options.plugin.getFullPathName() + " (build or install it, or pass --plugin)");
 
+        const PrivateHome home;
         PluginHost host;
         auto plugin = host.loadVst3 (options.plugin, sampleRate, options.blockSize, error);
 
         if (plugin == nullptr)
             return fail ("cannot load " + options.plugin.getFullPathName() + ": " + error);
 
-        // The plug-in announces its parameter values when it is first
-        // prepared and reports them back with its first block; settings made
-        // before that block would be overwritten by that report, as in a DAW
-        // that starts playback straight after loading.
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> block (2, options.blockSize);
-        block.clear();
-        plugin->processBlock (block, midi);
 
         const auto& parameters = plugin->getParameters();
 
@@ -260,7 +292,7 @@ namespace
             parameter->setValueNotifyingHost (value);
         }
 
-        // A second silent block applies the settings (and HQ, with its
+        // A silent block applies the settings (and HQ, with its
         // latency) before the audio starts.
         block.clear();
         plugin->processBlock (block, midi);

@@ -20,6 +20,9 @@ if [ "${1:-}" = --tests ]; then
         # The window tests run in a private X display and drive a real
         # pointer through XTest; the editors' lifetimes run under memcheck.
         xvfb xauth libxtst-dev valgrind
+        # A project saved in Ardour must reopen with the plug-in's values:
+        # the test drives Ardour 7 headless through ardour7-lua.
+        ardour
         # The engine and its tests are also built for 64-bit ARM and run under
         # emulation; the framework's core links the system's zlib.
         g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64

@@ -6,22 +6,71 @@
 namespace ostrel::test
 {
 
-/** Answers the preset bar's questions in code and remembers what was asked. */
+/** Answers the preset bar's questions in code and remembers what was asked.
+    Answers come straight away, unless holdAnswers is set: then each question
+    waits until the test calls answerHeld, as a user who takes their time.
+*/
 struct ScriptedDialogs : PresetDialogs
 {
-    std::optional<juce::File> chooseFileToSave (const juce::File& proposed) override
+    void chooseFileToSave (const juce::File& proposed, std::function<void (std::optional<juce::File>)> onChosen) override
     {
         proposedFile = proposed;
-        return saveAnswer;
+        asked.add ("save");
+        respond ([this, onChosen] { onChosen (saveAnswer); });
     }
 
-    bool confirmDelete (const juce::String& name) override   { askedAbout = name; return answer; }
-    bool confirmRevert (const juce::String& name) override   { askedAbout = name; return answer; }
+    void confirmReplace (const juce::String& name, std::function<void (bool)> onAnswer) override
+    {
+        ask ("replace", name, std::move (onAnswer), replaceAnswer);
+    }
+
+    void confirmDelete (const juce::String& name, std::function<void (bool)> onAnswer) override
+    {
+        ask ("delete", name, std::move (onAnswer), answer);
+    }
+
+    void confirmRevert (const juce::String& name, std::function<void (bool)> onAnswer) override
+    {
+        ask ("revert", name, std::move (onAnswer), answer);
+    }
+
+    void showSaveFailed (const juce::String& message) override    { notices.add ("failed: " + message); }
+
+    /** Gives the answer a held question is waiting for; false when none waits. */
+    bool answerHeld()
+    {
+        if (held == nullptr)
+            return false;
+
+        auto pending = std::move (held);
+        held = nullptr;
+        pending();
+        return true;
+    }
 
     std::optional<juce::File> saveAnswer;
-    bool answer = true;
+    bool answer = true, replaceAnswer = true, holdAnswers = false;
     juce::File proposedFile;
     juce::String askedAbout;
+    juce::StringArray asked, notices;
+
+private:
+    void ask (const char* what, const juce::String& name, std::function<void (bool)> onAnswer, const bool& reply)
+    {
+        askedAbout = name;
+        asked.add (juce::String (what) + ": " + name);
+        respond ([onAnswer, &reply] { onAnswer (reply); });
+    }
+
+    void respond (std::function<void()> reply)
+    {
+        if (holdAnswers)
+            held = std::move (reply);
+        else
+            reply();
+    }
+
+    std::function<void()> held;
 };
 
 /** Answers the settings window's folder question in code and records the
@@ -29,11 +78,12 @@ struct ScriptedDialogs : PresetDialogs
 */
 struct ScriptedSettingsDialogs : SettingsDialogs
 {
-    std::optional<juce::File> chooseFolder (const juce::String& title, const juce::File& start) override
+    void chooseFolder (const juce::String& title, const juce::File& start,
+                       std::function<void (std::optional<juce::File>)> onChosen) override
     {
         askedTitle = title;
         startingFolder = start;
-        return folderAnswer;
+        onChosen (folderAnswer);
     }
 
     void showSaved (const juce::String&, const juce::String& message) override        { notices.add ("saved: " + message); }

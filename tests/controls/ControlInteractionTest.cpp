@@ -118,6 +118,19 @@ TEST_F (KnobInteraction, EachUserActionOnTheToneKnobReachesTheHostAsOneCompleteG
               press (*k.getPopupEditor(), juce::KeyPress::returnKey);
           },
           [] (const QX_FloatParameterBase&) { return 0.9f; }, "", false },
+        { "the up arrow on a focused knob steps it up", 0.5f,
+          [] (FilmStripKnob& k) { EXPECT_TRUE (k.keyPressed (juce::KeyPress (juce::KeyPress::upKey))); },
+          [] (const QX_FloatParameterBase&) { return 0.51f; }, "bve", false },
+        { "the left arrow steps it down", 0.5f,
+          [] (FilmStripKnob& k) { EXPECT_TRUE (k.keyPressed (juce::KeyPress (juce::KeyPress::leftKey))); },
+          [] (const QX_FloatParameterBase&) { return 0.49f; }, "bve", false },
+        { "an arrow with a modifier and other keys change nothing", 0.5f,
+          [] (FilmStripKnob& k)
+          {
+              k.keyPressed (juce::KeyPress (juce::KeyPress::upKey, juce::ModifierKeys::shiftModifier, 0));
+              k.keyPressed (juce::KeyPress (juce::KeyPress::tabKey));
+          },
+          [] (const QX_FloatParameterBase&) { return 0.5f; }, "", false },
         { "a right click with the menu switched off is a plain slider click", 0.3f,
           [] (FilmStripKnob& k)
           {
@@ -152,6 +165,33 @@ TEST_F (KnobInteraction, EachUserActionOnTheToneKnobReachesTheHostAsOneCompleteG
     }
 }
 
+TEST_F (KnobInteraction, AnArrowKeyOnEitherKindOfKnobIsOneGestureAndMarksThePreset)
+{
+    auto& delayKnob = *test::named (panel.knobList, "delayTimeSlider");
+    auto& inputKnob = *panel.colourKnobList[0];
+
+    const struct { ParameterSlider& knob; juce::AudioProcessorParameter& parameter; } knobs[] {
+        { delayKnob, delayKnob.getParameter() }, { inputKnob, inputKnob.getParameter() }
+    };
+
+    for (const auto& k : knobs)
+    {
+        SCOPED_TRACE (k.knob.getName());
+        processor.settings->presetModified = false;
+        panel.presetMenu.updateModifiedMark (false);
+        k.parameter.setValueNotifyingHost (0.5f);
+        panel.updatePanel();
+
+        test::GestureRecorder host (k.parameter);
+        EXPECT_TRUE (k.knob.keyPressed (juce::KeyPress (juce::KeyPress::downKey)));
+
+        EXPECT_EQ (host.getShape(), "bve");
+        EXPECT_LT (k.parameter.getValue(), 0.5f);
+        EXPECT_TRUE (processor.settings->presetModified);
+        EXPECT_TRUE (panel.presetMenu.getText().endsWith ("*"));
+    }
+}
+
 TEST_F (KnobInteraction, HoldingCtrlWhileDraggingTurnsBothKindsOfKnobInFineSteps)
 {
     const auto ctrlLeft = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
@@ -183,6 +223,64 @@ TEST_F (KnobInteraction, HoldingCtrlWhileDraggingTurnsBothKindsOfKnobInFineSteps
         EXPECT_GT (fine, 0.02) << "a fine drag still moves";
         EXPECT_LT (fine, plain / 3.0) << "and moves much less";
     }
+}
+
+TEST_F (KnobInteraction, WithSyncOnTheTypingBoxTakesTheDivisionsTheKnobShows)
+{
+    processor.getParameterHandle (SYNC).setValueNotifyingHost (1.0f);
+
+    for (const auto* name : { "delayTimeSlider", "modRateSlider" })
+    {
+        SCOPED_TRACE (name);
+        auto& knob = *test::named (panel.knobList, name);
+        auto& parameter = knob.getParameter();
+
+        // A division the knob shows at one setting, typed while it is at another.
+        parameter.setValueNotifyingHost (0.3f);
+        const auto division = parameter.getText (parameter.getValue(), 10).trimCharactersAtStart ("~");
+        parameter.setValueNotifyingHost (0.8f);
+        panel.updatePanel();
+        ASSERT_NE (parameter.getText (parameter.getValue(), 10).trimCharactersAtStart ("~"), division);
+
+        knob.mouseDoubleClick (mouseEvent (knob, centreOf (knob), shift, 2));
+        auto& box = *knob.getPopupEditor();
+        ASSERT_TRUE (box.isVisible());
+
+        {
+            SCOPED_TRACE ("a bare number names no division and is refused");
+            test::GestureRecorder host (parameter);
+            typeInto (box, "8");
+            press (box, juce::KeyPress::returnKey);
+            EXPECT_TRUE (box.isVisible());
+            EXPECT_EQ (host.getShape(), "");
+        }
+
+        test::GestureRecorder host (parameter);
+        typeInto (box, division);
+        EXPECT_EQ (box.getText(), division) << "the division's characters can be typed";
+        press (box, juce::KeyPress::returnKey);
+
+        EXPECT_FALSE (box.isVisible());
+        EXPECT_EQ (host.getShape(), "bve");
+        EXPECT_EQ (parameter.getText (parameter.getValue(), 10).trimCharactersAtStart ("~"), division);
+    }
+}
+
+TEST_F (KnobInteraction, AColourKnobsTypingBoxKeepsItsTextWhenThePointerLeavesAndComesBack)
+{
+    auto& knob = *panel.colourKnobList[0];
+    knob.mouseEnter (mouseEvent (knob, centreOf (knob), {}));
+    knob.mouseDoubleClick (mouseEvent (knob, centreOf (knob), shift, 2));
+    auto& box = *knob.popupEditor;
+    ASSERT_TRUE (box.isVisible());
+    typeInto (box, "3");
+
+    knob.mouseExit (mouseEvent (knob, { -5.0f, -5.0f }, {}));
+    knob.mouseEnter (mouseEvent (knob, centreOf (knob), {}));
+    runMessageLoop (500);
+
+    EXPECT_TRUE (box.isVisible());
+    EXPECT_EQ (box.getText(), "3");
 }
 
 TEST_F (KnobInteraction, TheTypingBoxTakesTenCharactersOfDigitsPointAndMinus)

@@ -122,7 +122,9 @@ TEST_F (Editor, TheSizeTravelsInTheHostStateToTheNextEditor)
 
 TEST_F (Editor, WithSaveGuiSizeTheSettingsFileGivesTheOpeningSizeAndKeepsTheLast)
 {
+    // As the settings window saves the option.
     processor.settings->guiSizeSaved = true;
+    ASSERT_TRUE (processor.settings->writeWindowSettings());
     processor.settings->savedWidth = 886;
     processor.settings->savedHeight = 231;
 
@@ -137,6 +139,56 @@ TEST_F (Editor, WithSaveGuiSizeTheSettingsFileGivesTheOpeningSizeAndKeepsTheLast
     EXPECT_TRUE (next.settings->guiSizeSaved);
     EXPECT_EQ (next.settings->savedWidth, 2660);
     EXPECT_EQ (next.settings->savedHeight, 694);
+}
+
+TEST_F (Editor, AStoredSizeFromAProjectOrTheSettingsFileOpensWithinTheLimits)
+{
+    // Sizes as a damaged project or a hand-edited settings file may hold them.
+    const struct { const char* width; const char* height; int expectedW, expectedH; } cases[] {
+        { "0", "0", 1330, 347 },
+        { "-886", "-231", 1330, 347 },
+        { "3", "1", 886, 231 },
+        { "886", "231", 886, 231 },
+        { "1330", "347", 1330, 347 },
+        { "2660", "694", 2660, 694 },
+        { "885", "230", 886, 231 },
+        { "2661", "695", 2660, 694 },
+        { "30000", "7827", 2660, 694 },
+        { "200000", "52180", 2660, 694 },
+        { "2147483647", "2147483647", 2660, 694 },
+        { "wide", "tall", 1330, 347 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.width) + " x " + juce::String (c.height));
+
+        home.getSettingsFile().replaceWithText ("<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" "
+                                                "settingsVersion=\"3\" newsfeedDisabled=\"1\"/>");
+        juce::XmlElement xml ("KavrelTMX40_Preset");
+        xml.setAttribute ("newCurrentWidth", c.width);
+        xml.setAttribute ("newCurrentHeight", c.height);
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (xml, state);
+
+        {
+            KavrelAudioProcessor restored;
+            restored.setStateInformation (state.getData(), (int) state.getSize());
+            std::unique_ptr<juce::AudioProcessorEditor> editor (restored.createEditorIfNeeded());
+            EXPECT_EQ (editor->getWidth(), c.expectedW) << "from a project";
+            EXPECT_EQ (editor->getHeight(), c.expectedH) << "from a project";
+        }
+
+        home.getSettingsFile().replaceWithText (juce::String ("<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" "
+                                                              "settingsVersion=\"3\" newsfeedDisabled=\"1\" guiSizeSaved=\"1\" ")
+                                                + "savedWidth=\"" + c.width + "\" savedHeight=\"" + c.height + "\"/>");
+        {
+            KavrelAudioProcessor fromSettings;
+            std::unique_ptr<juce::AudioProcessorEditor> editor (fromSettings.createEditorIfNeeded());
+            EXPECT_EQ (editor->getWidth(), c.expectedW) << "from the settings file";
+            EXPECT_EQ (editor->getHeight(), c.expectedH) << "from the settings file";
+        }
+    }
 }
 
 TEST_F (Editor, WithoutSaveGuiSizeClosingLeavesTheSettingsFileAlone)

@@ -235,7 +235,7 @@ TEST_F (Panel, TheSyncSwitchChoosesWhichTimeSwitchDisplayShows)
     }
 }
 
-TEST_F (Panel, TheHqButtonWritesHqWithoutAGestureAndLeavesThePresetUnmarked)
+TEST_F (Panel, TheHqButtonWritesHqInOneGestureAndLeavesThePresetUnmarked)
 {
     auto& hq = processor.getParameterHandle (HQ);
     panel->updatePanel();
@@ -246,7 +246,7 @@ TEST_F (Panel, TheHqButtonWritesHqWithoutAGestureAndLeavesThePresetUnmarked)
     click (*panel->hqButton);
 
     EXPECT_EQ (hq.getValue(), before > 0.5f ? 0.0f : 1.0f);
-    EXPECT_EQ (host.getShape(), "v");
+    EXPECT_EQ (host.getShape(), "bve");
     EXPECT_FALSE (processor.settings->presetModified);
     EXPECT_FALSE (shownPreset().endsWith ("*"));
 

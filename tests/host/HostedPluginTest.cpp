@@ -150,9 +150,6 @@ TEST_P (HostedPlugin, HqReportsTheOversamplerLatency)
 
     EXPECT_EQ (plugin.getLatencySamples(), 0);
 
-    // The first block carries the values the plug-in announced when it was
-    // prepared; a switch made after it sticks.
-    ASSERT_TRUE (processesCleanly (plugin, 512, 512));
     findParameter (plugin, "HQ")->setValueNotifyingHost (1.0f);
     ASSERT_TRUE (processesCleanly (plugin, 512, 1024));
     runMessageLoop();
@@ -190,6 +187,37 @@ TEST_P (HostedPlugin, AcceptsStereoAndMonoInputOnly)
         EXPECT_EQ (plugin.checkBusesLayoutSupported (layout), c.accepted)
             << nameOf (GetParam()) << " " << c.in.getDescription() << " -> " << c.out.getDescription();
     }
+}
+
+TEST_P (HostedPlugin, ValuesAHostSetsRightAfterLoadingAreNeverTakenBack)
+{
+    // A DAW inserting the plug-in into a playing track and setting values at
+    // once, before its first block: the plug-in must not answer with the
+    // values it had when it was prepared.
+    auto loaded = load (GetParam());
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    const struct { const char* name; float value; } settings[] {
+        { "Regen", 0.8f }, { "Delay", 0.3f }, { "HQ", 1.0f }, { "Sync", 1.0f }, { "FX Mode", 0.0f }, { "Time Switch", 2.0f / 3.0f }
+    };
+
+    for (const auto& setting : settings)
+        findParameter (plugin, setting.name)->setValueNotifyingHost (setting.value);
+
+    for (int round = 0; round < 4; ++round)
+    {
+        ASSERT_TRUE (processesCleanly (plugin, 512, 2048));
+        runMessageLoop();
+    }
+
+    for (const auto& setting : settings)
+    {
+        SCOPED_TRACE (setting.name);
+        EXPECT_NEAR (findParameter (plugin, setting.name)->getValue(), setting.value, 1.0e-5f) << nameOf (GetParam());
+    }
+
+    EXPECT_GT (plugin.getLatencySamples(), 0) << "HQ is on in the sound too";
 }
 
 TEST_P (HostedPlugin, StateRestoresIntoAFreshInstance)

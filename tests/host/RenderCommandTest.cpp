@@ -1,3 +1,5 @@
+#include "tests/common/TemporaryHome.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <gtest/gtest.h>
@@ -154,6 +156,19 @@ TEST (RenderCommand, StartsFromAPresetFileThatSettingsThenChange)
         else
             EXPECT_GT (distance, 0.01f) << arguments.joinIntoString (" ");
     }
+}
+
+TEST (RenderCommand, LeavesTheUsersFoldersAlone)
+{
+    // A user's home with nothing of the product in it yet: a render must not
+    // make settings, install presets or store news there.
+    test::TemporaryHome home (test::TemporaryHome::Contents::nothing);
+    juce::TemporaryFile output (".wav");
+    const auto result = render ({ "-o", output.getFile().getFullPathName(), "-t", "0.2" });
+    ASSERT_EQ (result.exitCode, 0) << result.output;
+
+    EXPECT_EQ (home.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0)
+        << home.getFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size() << " entries appeared";
 }
 
 TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)

@@ -1,5 +1,6 @@
 #include "editor/QX_Plugin_Window.h"
 #include "processor/KavrelAudioProcessor.h"
+#include "state/XmlFileReader.h"
 #include "NewsfeedTestSupport.h"
 #include "tests/common/DisplayCheck.h"
 #include "tests/common/SyntheticMouse.h"
@@ -83,7 +84,7 @@ namespace
     {
         juce::StringArray shape;
 
-        if (auto xml = juce::XmlDocument::parse (store))
+        if (auto xml = XmlFileReader::read (store))
             for (auto* item : xml->getChildWithTagNameIterator ("NEWS_ITEM"))
                 shape.add (item->getStringAttribute ("newsID") + ":" + item->getStringAttribute ("newsRead"));
 

@@ -4,14 +4,17 @@
 #include "processor/KavrelAudioProcessor.h"
 #include "state/PluginStateFormat.h"
 #include "tests/common/FileWriteBlocker.h"
+#include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
 #include "tools/DemoSignal.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <set>
+#include <thread>
 
 namespace ostrel
 {
@@ -254,6 +257,33 @@ TEST (FactoryLibrary, FirstStartWritesTheLibraryAndOpensOnInit)
                presetFolder.getChildFile (FactoryLibrary::folderName).getChildFile (juce::String (PresetFiles::startupPresetName) + PresetFiles::extension));
     EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*", juce::File::FollowSymlinks::no).size(), 1)
         << "nothing but the library is left behind";
+}
+
+TEST (FactoryLibrary, InstallsStartedAtTheSameMomentNeverShareAStagingFolder)
+{
+    // Instances a host creates side by side while it opens a project.
+    for (int round = 0; round < 20; ++round)
+    {
+        SCOPED_TRACE (round);
+        test::TemporaryFolder folder;
+        const auto presetFolder = folder.getFile ("Presets");
+        std::atomic<int> installed { 0 };
+        std::vector<std::thread> starts;
+
+        for (int i = 0; i < 4; ++i)
+            starts.emplace_back ([&] { installed += FactoryLibrary::installIfMissing (presetFolder) ? 1 : 0; });
+
+        for (auto& start : starts)
+            start.join();
+
+        EXPECT_EQ (installed.load(), 1);
+
+        for (const auto& preset : FactoryLibrary::getPresets())
+            ASSERT_EQ (bytesOf (presetFolder.getChildFile (preset.relativePath)), bytesOf (preset)) << preset.relativePath;
+
+        EXPECT_EQ (presetFolder.findChildFiles (juce::File::findFilesAndDirectories, false, "*").size(), 1)
+            << "no staging folder is left behind";
+    }
 }
 
 TEST (FactoryLibrary, LaterStartsLeaveTheUsersFilesAlone)

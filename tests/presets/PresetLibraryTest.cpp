@@ -2,11 +2,15 @@
 #include "presets/PresetFiles.h"
 #include "presets/PresetLibrary.h"
 #include "processor/KavrelAudioProcessor.h"
+#include "state/PluginStateFormat.h"
+#include "state/XmlFileReader.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace ostrel
 {
@@ -93,6 +97,43 @@ TEST (PresetMenu, TreeIsListedInNaturalOrderWithIdsInWalkOrder)
     EXPECT_EQ (menu.getText(), "Nested");
 }
 
+TEST (PresetMenu, LinkLoopsAndLinksToTheDiskRootAreWalkedOnceAndEnd)
+{
+    test::TemporaryHome home;
+    const auto root = home.getPresetFolder();
+    const auto token = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+    const auto lead = "Lead " + token, pad = "Pad " + token;
+    writePreset (root.getChildFile ("Mine/" + lead + ".qvp"), 0.5f);
+    writePreset (root.getChildFile ("Mine/Deeper/" + pad + ".qvp"), 0.5f);
+
+    // A link back up the tree, a second one into it, and a drive letter of a
+    // compatibility prefix that points at the root of the disk.
+    ASSERT_TRUE (root.getChildFile ("Mine/Deeper").createSymbolicLink (root.getChildFile ("Mine/Deeper/Back to the top"), true));
+    ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Mine/Deeper/Shared"), true));
+    ASSERT_TRUE (juce::File ("/").createSymbolicLink (root.getChildFile ("z:"), true));
+
+    QX_PresetMenu menu;
+    menu.rebuild (root);
+
+    // Through the link to the disk's root the walk may meet other folders'
+    // presets; these two names are this test's own.
+    for (auto name : { lead, pad })
+    {
+        SCOPED_TRACE (name);
+        const auto& names = menu.getPresetNames();
+        EXPECT_EQ (std::count (names.begin(), names.end(), name), 1) << "listed once";
+    }
+
+    int subMenus = 0;
+    const auto popup = menu.createPopupMenu();
+
+    for (juce::PopupMenu::MenuItemIterator item (popup, true); item.next();)
+        if (item.getItem().subMenu != nullptr && item.getItem().text.startsWith ("Back"))
+            ++subMenus;
+
+    EXPECT_EQ (subMenus, 0) << "a folder reached again through a link is not listed again";
+}
+
 TEST (PresetMenu, NextAndPreviousWrap)
 {
     struct Case { int current; int count; int next; int previous; };
@@ -155,11 +196,11 @@ TEST (PresetLibrary, SaveWritesAPresetFileAndSelectsIt)
 
     const auto target = f.library.getUserFolder().getChildFile ("My Sound.qvp");
     f.dialogs.saveAnswer = target;
-    ASSERT_TRUE (f.library.save());
+    f.library.save();
 
     EXPECT_EQ (f.dialogs.proposedFile.getFullPathName(), f.library.getUserFolder().getChildFile ("Base").getFullPathName())
         << "proposed in the user folder, without the mark";
-    const auto xml = juce::XmlDocument::parse (target);
+    const auto xml = XmlFileReader::read (target);
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getStringAttribute ("presetName"), "My Sound");
     EXPECT_EQ (xml->getDoubleAttribute ("Tone"), (double) 0.75f);
@@ -172,7 +213,7 @@ TEST (PresetLibrary, SaveWritesAPresetFileAndSelectsIt)
     {
         SCOPED_TRACE ("a name typed without the extension still becomes a preset");
         f.dialogs.saveAnswer = f.library.getUserFolder().getChildFile ("Second");
-        ASSERT_TRUE (f.library.save());
+        f.library.save();
         EXPECT_TRUE (f.library.getUserFolder().getChildFile ("Second.qvp").existsAsFile());
         EXPECT_EQ (f.menu.getText(), "Second");
     }
@@ -180,10 +221,161 @@ TEST (PresetLibrary, SaveWritesAPresetFileAndSelectsIt)
         SCOPED_TRACE ("a cancelled dialog changes nothing");
         f.library.markModified();
         f.dialogs.saveAnswer.reset();
-        EXPECT_FALSE (f.library.save());
+        f.library.save();
         EXPECT_TRUE (f.processor.settings->presetModified);
         EXPECT_EQ (f.menu.getPresetNames().size(), 3);
     }
+}
+
+TEST (PresetLibrary, SaveAppendsTheExtensionAndAsksAboutTheFileReallyWritten)
+{
+    // Typed name, existing presets, the file written, whether the user is asked.
+    const struct { const char* typed; const char* existing; const char* written; bool asked; } cases[] {
+        { "Slapback", "Slapback.qvp", "Slapback.qvp", true },
+        { "Slapback.qvp", "Slapback.qvp", "Slapback.qvp", true },
+        { "Echo 1.5s", "Echo 1.qvp", "Echo 1.5s.qvp", false },
+        { "Dr. Dub", "Dr.qvp", "Dr. Dub.qvp", false },
+        { "Fresh", "", "Fresh.qvp", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        Fixture f;
+        const auto user = f.library.getUserFolder();
+
+        if (juce::String (c.existing).isNotEmpty())
+            writePreset (user.getChildFile (c.existing), 0.25f);
+
+        f.processor.getParameterHandle (DELTIME).setValueNotifyingHost (0.75f);
+        f.dialogs.saveAnswer = user.getChildFile (c.typed);
+
+        f.dialogs.replaceAnswer = false;
+        f.library.save();
+        const auto writtenName = juce::String (c.written).dropLastCharacters (4);
+        EXPECT_EQ (f.dialogs.asked.contains ("replace: " + writtenName), c.asked) << f.dialogs.asked.joinIntoString ("|");
+
+        if (juce::String (c.existing).isNotEmpty())
+        {
+            const auto kept = XmlFileReader::read (user.getChildFile (c.existing));
+            ASSERT_NE (kept, nullptr);
+            EXPECT_EQ (kept->getDoubleAttribute ("Delay"), (double) 0.25f) << "no existing preset is replaced without a yes";
+        }
+
+        f.dialogs.replaceAnswer = true;
+        f.library.save();
+        const auto written = XmlFileReader::read (user.getChildFile (c.written));
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getDoubleAttribute ("Delay"), (double) 0.75f);
+        EXPECT_EQ (f.processor.currentPresetName.get(), writtenName);
+    }
+}
+
+TEST (PresetLibrary, SavingUnderAFactoryNameKeepsTheSavedSoundSelected)
+{
+    Fixture f;
+    writePreset (f.presetFolder().getChildFile ("Factory/Warm.qvp"), 0.1f);
+    writePreset (f.presetFolder().getChildFile ("Factory/Other.qvp"), 0.6f);
+    f.menu.rebuild (f.presetFolder());
+    f.menu.select (f.menu.getPresetNames().indexOf ("Other"));
+    deliverSelection();
+
+    f.processor.getParameterHandle (DELTIME).setValueNotifyingHost (0.9f);
+    f.library.markModified();
+    const auto saved = f.library.getUserFolder().getChildFile ("Warm.qvp");
+    f.dialogs.saveAnswer = saved;
+    f.library.save();
+    deliverSelection();
+
+    EXPECT_FLOAT_EQ (f.processor.getParameterHandle (DELTIME).getValue(), 0.9f) << "the factory preset was not loaded over it";
+    EXPECT_EQ (f.menu.getPresetPaths()[f.menu.getCurrentIndex()], saved.getFullPathName());
+    EXPECT_EQ (f.processor.currentPresetPath.get(), saved.getFullPathName());
+
+    // Revert goes back to the file just saved, not the factory one.
+    f.processor.getParameterHandle (DELTIME).setValueNotifyingHost (0.4f);
+    f.library.revert();
+    EXPECT_FLOAT_EQ (f.processor.getParameterHandle (DELTIME).getValue(), 0.9f);
+}
+
+TEST (PresetLibrary, AFailedSaveIsShownAndChangesNothing)
+{
+    Fixture f;
+    writePreset (f.presetFolder().getChildFile ("Base.qvp"), 0.5f);
+    f.menu.rebuild (f.presetFolder());
+    f.processor.loadedPresetIndex.store (-1.0f);
+    f.menu.select (0);
+    deliverSelection();
+    ASSERT_EQ (f.processor.currentPresetName.get(), "Base");
+    f.library.markModified();
+
+    // A folder that cannot be made: a plain file stands where it would go.
+    const auto plainFile = f.library.getUserFolder().getChildFile ("Not a folder");
+    ASSERT_TRUE (plainFile.getParentDirectory().createDirectory());
+    ASSERT_TRUE (plainFile.replaceWithText ("x"));
+    f.dialogs.saveAnswer = plainFile.getChildFile ("Lost");
+    f.library.save();
+
+    ASSERT_EQ (f.dialogs.notices.size(), 1);
+    EXPECT_TRUE (f.dialogs.notices[0].contains (plainFile.getChildFile ("Lost.qvp").getFullPathName()));
+    EXPECT_EQ (f.processor.currentPresetName.get(), "Base");
+    EXPECT_TRUE (f.processor.settings->presetModified);
+    EXPECT_EQ (f.menu.getText(), "Base*");
+    EXPECT_EQ (f.menu.getCurrentIndex(), 0);
+
+    const auto state = [&f]
+    {
+        juce::MemoryBlock block;
+        f.processor.getStateInformation (block);
+        return PluginStateFormat::unwrap (block.getData(), (int) block.getSize());
+    }();
+    ASSERT_NE (state, nullptr);
+    EXPECT_EQ (state->getStringAttribute ("presetName"), "Base") << "the project names no preset that was never written";
+}
+
+TEST (PresetLibrary, OneQuestionAtATimeAndNoneAnsweredIntoAClosedEditor)
+{
+    Fixture f;
+    writePreset (f.presetFolder().getChildFile ("One.qvp"), 0.5f);
+    writePreset (f.presetFolder().getChildFile ("Two.qvp"), 0.5f);
+    f.menu.rebuild (f.presetFolder());
+    f.menu.select (0);
+    f.dialogs.holdAnswers = true;
+    f.dialogs.saveAnswer = f.library.getUserFolder().getChildFile ("Late");
+
+    f.library.save();
+    EXPECT_TRUE (f.library.isAsking());
+    f.library.save();
+    f.library.deleteSelected();
+    f.library.revert();
+    EXPECT_EQ (f.dialogs.asked.joinIntoString ("|"), "save") << "no second question while one is open";
+
+    ASSERT_TRUE (f.dialogs.answerHeld());
+    EXPECT_FALSE (f.library.isAsking());
+    EXPECT_TRUE (f.library.getUserFolder().getChildFile ("Late.qvp").existsAsFile());
+
+    // The editor closes while the delete question is open; the answer that
+    // arrives afterwards deletes nothing and touches nothing that is gone.
+    {
+        QX_PresetMenu menu;
+        menu.rebuild (f.presetFolder());
+        menu.select (0);
+        PresetLibrary closing { f.processor, menu, f.dialogs };
+        closing.deleteSelected();
+    }
+
+    EXPECT_TRUE (f.dialogs.answerHeld());
+    EXPECT_TRUE (f.presetFolder().getChildFile ("One.qvp").existsAsFile());
+}
+
+TEST (PresetLibrary, RevertAndDeleteWithoutASelectionAskNothing)
+{
+    Fixture f;
+    f.menu.rebuild (f.presetFolder());
+    f.menu.select (3);
+
+    f.library.revert();
+    f.library.deleteSelected();
+    EXPECT_TRUE (f.dialogs.asked.isEmpty()) << f.dialogs.asked.joinIntoString ("|");
 }
 
 TEST (PresetLibrary, DeleteShowsThePreviousEntry)
@@ -197,12 +389,12 @@ TEST (PresetLibrary, DeleteShowsThePreviousEntry)
     f.menu.select (2);
 
     f.dialogs.answer = false;
-    EXPECT_FALSE (f.library.deleteSelected());
+    f.library.deleteSelected();
     EXPECT_TRUE (f.presetFolder().getChildFile ("3 Three.qvp").existsAsFile());
     EXPECT_EQ (f.dialogs.askedAbout, "3 Three");
 
     f.dialogs.answer = true;
-    EXPECT_TRUE (f.library.deleteSelected());
+    f.library.deleteSelected();
     EXPECT_FALSE (f.presetFolder().getChildFile ("3 Three.qvp").exists());
     EXPECT_EQ (f.menu.getPresetNames().joinIntoString ("|"), "1 One|2 Two|4 Four");
     EXPECT_EQ (f.menu.getText(), "2 Two");
@@ -218,7 +410,7 @@ TEST (PresetLibrary, RevertReloadsAndClearsTheMark)
     f.library.markModified();
     EXPECT_EQ (f.menu.getText(), "Keep*");
 
-    ASSERT_TRUE (f.library.revert());
+    f.library.revert();
     EXPECT_FLOAT_EQ (f.processor.getParameterHandle (DELTIME).getValue(), 0.3f);
     EXPECT_FALSE (f.processor.settings->presetModified);
     EXPECT_EQ (f.menu.getText(), "Keep");
@@ -316,7 +508,7 @@ TEST (PresetFiles, FolderPathsFromTheSettingsFileKeepEveryFileInsideTheirFolder)
             ScriptedDialogs dialogs;
             dialogs.saveAnswer = presetFolder.getChildFile ("User/Saved.qvp");
             PresetLibrary library { processor, menu, dialogs };
-            EXPECT_TRUE (library.save());
+            library.save();
             EXPECT_EQ (library.getUserFolder().getFullPathName(), presetFolder.getChildFile ("User").getFullPathName());
             EXPECT_TRUE (library.getUserFolder().isDirectory());
             EXPECT_TRUE (dialogs.proposedFile.isAChildOf (presetFolder)) << dialogs.proposedFile.getFullPathName();
@@ -353,7 +545,7 @@ TEST (PresetFiles, BrokenPresetFilesChangeNothing)
 
         const auto file = home.getFolder().getChildFile ("broken.qvp");
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
-        const auto root = juce::XmlDocument::parse (file);
+        const auto root = XmlFileReader::read (file);
         const auto isPreset = root != nullptr && root->hasTagName ("KavrelTMX40_Preset");
 
         EXPECT_EQ (PresetFiles::load (processor, file), isPreset) << "round " << round;

@@ -1,4 +1,5 @@
 #include "settings/QX_PluginSettings.h"
+#include "state/XmlFileReader.h"
 #include "tests/common/FileWriteBlocker.h"
 #include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
@@ -12,7 +13,7 @@ namespace
 {
     std::unique_ptr<juce::XmlElement> readSettingsFile (const test::TemporaryHome& home)
     {
-        return juce::XmlDocument::parse (home.getSettingsFile());
+        return XmlFileReader::read (home.getSettingsFile());
     }
 
     void writeSettingsFile (const test::TemporaryHome& home, const juce::String& text)
@@ -242,7 +243,7 @@ TEST (PluginSettings, RandomAndMutatedFilesNeverCrashAndNeverHalfApply)
         QX_PluginSettings settings;
         settings.readOrCreate();
 
-        const auto parsed = juce::XmlDocument::parse (home.getSettingsFile());
+        const auto parsed = XmlFileReader::read (home.getSettingsFile());
         const auto accepted = parsed != nullptr && parsed->hasTagName (QX_PluginSettings::rootElementName)
                               && parsed->getStringAttribute ("pluginName") == "Kavrel TMX40";
 

@@ -1,4 +1,5 @@
 #include "settings/SettingsGUI.h"
+#include "state/XmlFileReader.h"
 #include "tests/common/ScriptedDialogs.h"
 #include "tests/common/TemporaryHome.h"
 
@@ -30,7 +31,7 @@ namespace
 
         std::unique_ptr<juce::XmlElement> savedFile() const
         {
-            return juce::XmlDocument::parse (settings.getSettingsFile());
+            return XmlFileReader::read (settings.getSettingsFile());
         }
 
         test::TemporaryHome home;
@@ -121,6 +122,74 @@ TEST_F (SettingsWindow, AFailedSaveSaysSoKeepsTheWindowOpenAndChangesNothing)
     EXPECT_EQ (settings.activeFolders.settings, before);
     EXPECT_FALSE (settings.usingLegacyParameters);
     EXPECT_EQ (settings.getSettingsFile().loadFileAsString(), original);
+}
+
+TEST_F (SettingsWindow, AMovedSettingsFolderIsFoundAgainByEveryLaterInstance)
+{
+    const auto moved = home.getFolder().getChildFile ("Elsewhere/Settings");
+    const auto presets = home.getFolder().getChildFile ("Elsewhere/Presets");
+    ASSERT_TRUE (moved.createDirectory());
+    ASSERT_TRUE (presets.createDirectory());
+
+    dialogs.folderAnswer = moved;
+    click (gui->settingsRow.chooserButton);
+    dialogs.folderAnswer = presets;
+    click (gui->presetsRow.chooserButton);
+    click (gui->legacyToggle);
+    click (gui->saveButton);
+    ASSERT_EQ (closes, 1) << dialogs.notices.joinIntoString ("|");
+
+    // As after the restart the window asks for.
+    QX_PluginSettings later;
+    later.readOrCreate();
+    EXPECT_EQ (later.getSettingsFile(), moved.getChildFile ("Kavrel TMX40.qvs"));
+    EXPECT_EQ (later.getPresetsFolder(), presets);
+    EXPECT_TRUE (later.usingLegacyParameters);
+
+    // The size an editor stores lands in the moved file and is read back from there.
+    ASSERT_TRUE (later.writeSavedSize (2660, 694));
+    QX_PluginSettings third;
+    third.readOrCreate();
+    EXPECT_EQ (third.savedWidth, 2660);
+    EXPECT_EQ (third.getPresetsFolder(), presets);
+}
+
+TEST_F (SettingsWindow, ADefaultFileWrittenByHandThatNamesAnEmptyFolderKeepsWorking)
+{
+    const auto named = home.getFolder().getChildFile ("Named Only");
+    ASSERT_TRUE (named.createDirectory());
+    ASSERT_TRUE (home.getSettingsFile().replaceWithText ("<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"3\" "
+                                                         "newsfeedDisabled=\"1\" savedWidth=\"1500\" settingsPath=\""
+                                                         + named.getFullPathName() + "/\"/>"));
+    QX_PluginSettings handWritten;
+    handWritten.readOrCreate();
+    EXPECT_EQ (handWritten.savedWidth, 1500);
+    EXPECT_TRUE (handWritten.newsfeedDisabled);
+}
+
+TEST_F (SettingsWindow, AnEditorClosingElsewhereKeepsWhatThisWindowSaved)
+{
+    // Another instance, created before this window's save, with "Save GUI Size" on.
+    QX_PluginSettings other;
+    other.readOrCreate();
+    other.guiSizeSaved = true;
+
+    const auto presets = home.getFolder().getChildFile ("Fresh Presets");
+    ASSERT_TRUE (presets.createDirectory());
+    dialogs.folderAnswer = presets;
+    click (gui->presetsRow.chooserButton);
+    click (gui->legacyToggle);
+    click (gui->saveButton);
+    ASSERT_EQ (closes, 1);
+
+    ASSERT_TRUE (other.writeSavedSize (886, 231));
+
+    QX_PluginSettings later;
+    later.readOrCreate();
+    EXPECT_EQ (later.getPresetsFolder(), presets) << "the other instance's old copy did not revert the folder";
+    EXPECT_TRUE (later.usingLegacyParameters);
+    EXPECT_EQ (later.savedWidth, 886);
+    EXPECT_EQ (later.savedHeight, 231);
 }
 
 TEST_F (SettingsWindow, EveryRowAndToggleIsReadableAndThePathsCannotBeTyped)

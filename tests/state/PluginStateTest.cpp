@@ -81,10 +81,10 @@ TEST (PluginState, EnvelopeIsTheFrameworksBinaryXml)
     const char* expectedOrder[] { "presetName", "majorVersion", "minorVersion", "revisionVersion", "Power", "FXMode",
                                   "TimeSwitch", "Delay", "Regen", "Tone", "ModSweepFreq", "ModDepth", "Return", "Volume",
                                   "Sync", "MIXMODE", "InputGain", "OutputGain", "Mix", "Ducking", "FbkTrimmer",
-                                  "ClkTrimmer", "newCurrentWidth", "newCurrentHeight", "isHQ" };
-    ASSERT_EQ (xml->getNumAttributes(), 25);
+                                  "ClkTrimmer", "newCurrentWidth", "newCurrentHeight", "isHQ", "presetModified" };
+    ASSERT_EQ (xml->getNumAttributes(), 26);
 
-    for (int i = 0; i < 25; ++i)
+    for (int i = 0; i < 26; ++i)
         EXPECT_EQ (xml->getAttributeName (i), expectedOrder[i]);
 
     EXPECT_EQ (xml->getStringAttribute ("majorVersion"), "1");
