@@ -649,6 +649,8 @@ void QX_Plugin_Window::sliderDragEnded (juce::Slider* slider)
     if (auto* parameter = parameterFor (slider))
         if (openGestures.erase (parameter) > 0)
             parameter->endChangeGesture();
+
+    processor.notifyHostOfUserEdit();
 }
 
 void QX_Plugin_Window::buttonClicked (juce::Button* button)
@@ -662,6 +664,7 @@ void QX_Plugin_Window::buttonClicked (juce::Button* button)
         hq.beginChangeGesture();
         hq.setValueNotifyingHost (button->getToggleState() ? 1.0f : 0.0f);
         hq.endChangeGesture();
+        processor.notifyHostOfUserEdit();
     }
     else if (button == prevButton.get())
         presetMenu.selectPrevious();
@@ -715,6 +718,7 @@ void QX_Plugin_Window::setParameterWithGesture (juce::AudioProcessorParameter& p
     parameter.setValueNotifyingHost (normalisedValue);
     parameter.endChangeGesture();
     markPresetModified();
+    processor.notifyHostOfUserEdit();
 }
 
 void QX_Plugin_Window::setParameterRealValue (QX_FloatParameterBase& parameter, float realValue)
@@ -760,15 +764,26 @@ void QX_Plugin_Window::updateLockFlags()
         unlockEverything();
 
     auto& locks = processor.parameterLocks;
+    auto changed = false;
+
+    const auto copyLock = [&locks, &changed] (int index, bool locked)
+    {
+        changed = changed || locks[(size_t) index].load() != locked;
+        locks[(size_t) index] = locked;
+    };
 
     for (auto* knob : knobList)
-        locks[(size_t) knob->parameterIndex] = knob->getParameter().locked.load();
+        copyLock (knob->parameterIndex, knob->getParameter().locked.load());
 
     for (auto* knob : colourKnobList)
-        locks[(size_t) knob->parameterIndex] = knob->locked;
+        copyLock (knob->parameterIndex, knob->locked);
 
     for (auto* button : imageButtonList)
-        locks[(size_t) button->parameterIndex] = button->getParameter()->locked.load();
+        copyLock (button->parameterIndex, button->getParameter()->locked.load());
+
+    // Only the user's menu changes a lock; a project keeps its locks.
+    if (changed)
+        processor.notifyHostOfUserEdit();
 }
 
 void QX_Plugin_Window::updateNews()

@@ -75,6 +75,7 @@ void PresetLibrary::loadSelected()
     PresetFiles::load (processor, getSelectedFile());
     processor.loadedPresetIndex.store ((float) index);
     showPresetName();
+    processor.notifyHostOfUserEdit();
 }
 
 void PresetLibrary::save()
@@ -140,6 +141,7 @@ void PresetLibrary::write (const juce::File& file)
         menu.showUnlisted (processor.currentPresetName.get());
 
     showPresetName();
+    processor.notifyHostOfUserEdit();
 }
 
 void PresetLibrary::deleteSelected()
@@ -183,6 +185,7 @@ void PresetLibrary::revert()
                                library.processor.settings->presetModified = false;
                                library.menu.updateModifiedMark (false);
                                library.showPresetName();
+                               library.processor.notifyHostOfUserEdit();
                            }));
 }
 
@@ -207,6 +210,7 @@ void PresetLibrary::randomise (juce::Random& presetRandom)
     }
 
     markModified();
+    processor.notifyHostOfUserEdit();
 }
 
 void PresetLibrary::markModified()

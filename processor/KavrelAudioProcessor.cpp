@@ -247,7 +247,14 @@ juce::AudioProcessorEditor* KavrelAudioProcessor::createEditor()
 bool KavrelAudioProcessor::hasEditor() const                 { return true; }
 
 //==============================================================================
-int KavrelAudioProcessor::getNumPrograms()                   { return 1; }
+void KavrelAudioProcessor::notifyHostOfUserEdit()
+{
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+}
+
+// The one program is no preset; an LV2 bundle would list it as a preset
+// called "Default" that changes nothing, so the LV2 is built without it.
+int KavrelAudioProcessor::getNumPrograms()                   { return wrapperType == wrapperType_LV2 ? 0 : 1; }
 int KavrelAudioProcessor::getCurrentProgram()                { return 0; }
 void KavrelAudioProcessor::setCurrentProgram (int)           {}
 

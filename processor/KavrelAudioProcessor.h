@@ -84,6 +84,15 @@ public:
     /** The time-switch position 0..3 the TIMESW parameter selects; any thread. */
     int getTimeSwitchPosition() const noexcept;
 
+    /** Tells the host that the user changed something its project stores (a
+        knob or switch, a preset loaded or saved, a lock), so the host marks
+        the project as modified and asks before closing it: a VST3 host sees
+        its dirty flag set, an LV2 host gets the state-changed notice. Only
+        for the user's own edits, never for what the host restores or
+        automates. Message thread only.
+    */
+    void notifyHostOfUserEdit();
+
     /** The host tempo in whole beats per minute, as the sync uses it; any thread. */
     int getTempo() const noexcept                        { return tempo.load (std::memory_order_relaxed); }
 

@@ -370,6 +370,85 @@ TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioR
     EXPECT_TRUE (audio.allOutputFinite());
 }
 
+TEST_P (HostedEditorWindow, OnlyTheUsersEditsTellTheHostItsProjectChanged)
+{
+    test::requireDisplay();
+    Pointer hand;
+    ASSERT_TRUE (hand.isReady()) << "the display has no X test extension";
+
+    auto loaded = test::load (GetParam(), 48000.0, 256);
+    ASSERT_NE (loaded.instance, nullptr);
+    auto& plugin = *loaded.instance;
+
+    /** What the host hears of a change outside the parameters: a VST3's
+        dirty flag, an LV2's state-changed notice (with a block, on the audio
+        thread).
+    */
+    struct ProjectChanges : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override {}
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            if (details.nonParameterStateChanged)
+                ++count;
+        }
+
+        std::atomic<int> count { 0 };
+    } changes;
+
+    plugin.addListener (&changes);
+    AudioThread audio (plugin, nullptr);
+
+    juce::MemoryBlock state;
+    plugin.getStateInformation (state);
+    juce::AudioProcessorParameter* delay = nullptr;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == "Delay")
+            delay = parameter;
+
+    ASSERT_NE (delay, nullptr);
+
+    // The host's own doings: automation and a restored project.
+    for (const auto value : { 0.2f, 0.6f, 0.9f })
+    {
+        delay->setValueNotifyingHost (value);
+        runMessageLoop (50);
+    }
+
+    plugin.setStateInformation (state.getData(), (int) state.getSize());
+    runMessageLoop (300);
+    EXPECT_EQ (changes.count.load(), 0) << "nothing the host did itself marks its project";
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    auto window = std::make_unique<HostWindow> (*editor);
+    window->setTopLeftPosition (10, 10);
+    window->toFront (true);
+    runMessageLoop (400);
+    EXPECT_EQ (changes.count.load(), 0) << "opening the editor changes nothing";
+
+    const auto at = [&editor] (int x, int y)
+    {
+        const auto scale = (double) editor->getWidth() / 2261.0;
+        return editor->getScreenPosition() + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
+    };
+
+    // The user turns Tone, then flips FX Mode.
+    hand.drag (at (789, 191), { 0, -30 });
+    runMessageLoop (300);
+    const auto afterDrag = changes.count.load();
+    EXPECT_GE (afterDrag, 1) << "a knob turned by the user marks the project";
+
+    hand.click (at (1467, 419));
+    runMessageLoop (300);
+    EXPECT_GT (changes.count.load(), afterDrag) << "so does a switch";
+
+    close (window, editor);
+    plugin.removeListener (&changes);
+}
+
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, HostedEditorWindow, testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return std::string (test::nameOf (testInfo.param)); });
 
