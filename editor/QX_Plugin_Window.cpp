@@ -325,6 +325,13 @@ void QX_Plugin_Window::buildLogoMenu()
     sizes.addItem (defaultSizeItem, "Default", true, false);
     sizes.addItem (bigSizeItem, "Big", true, false);
     logoMenu.getRootMenu()->addSubMenu ("Size", sizes, true);
+
+    // The size in use is ticked; none after a drag to a size in between.
+    logoMenu.isItemTicked = [this] (int itemId)
+    {
+        const auto* editor = getParentComponent();
+        return editor != nullptr && sizeForItem (itemId) == juce::Point<int> (editor->getWidth(), editor->getHeight());
+    };
 }
 
 void QX_Plugin_Window::buildPresetBar()
@@ -433,18 +440,19 @@ juce::String QX_Plugin_Window::getLinkFor (int itemId)
     }
 }
 
+juce::Point<int> QX_Plugin_Window::sizeForItem (int itemId)
+{
+    switch (itemId)
+    {
+        case smallSizeItem:     return { 886, 231 };
+        case defaultSizeItem:   return { 1330, 347 };
+        case bigSizeItem:       return { 2660, 694 };
+        default:                return {};
+    }
+}
+
 void QX_Plugin_Window::runLogoMenuItem (int itemId)
 {
-    const auto sizeFor = [] (int id) -> juce::Point<int>
-    {
-        switch (id)
-        {
-            case smallSizeItem:     return { 886, 231 };
-            case defaultSizeItem:   return { 1330, 347 };
-            case bigSizeItem:       return { 2660, 694 };
-            default:                return {};
-        }
-    };
 
     if (const auto link = getLinkFor (itemId); link.isNotEmpty())
     {
@@ -459,7 +467,7 @@ void QX_Plugin_Window::runLogoMenuItem (int itemId)
     {
         settingsWindow->open();
     }
-    else if (const auto size = sizeFor (itemId); size != juce::Point<int>())
+    else if (const auto size = sizeForItem (itemId); size != juce::Point<int>())
     {
         if (auto* editor = getParentComponent())
             editor->setBounds (editor->getX(), editor->getY(), size.x, size.y);

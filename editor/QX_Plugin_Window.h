@@ -82,6 +82,7 @@ public:
     /** Runs a logo menu item, as choosing it does. */
     void runLogoMenuItem (int itemId);
 
+
     /** Whether an editor opened at a given millisecond count is so close to
         the processor's creation that its first tick must show the preset a
         host may still be restoring.
@@ -92,6 +93,9 @@ public:
         with silence and anything below -60 dB at -60.
     */
     static float meterDecibels (float level);
+
+    /** The editor size a Size item of the logo menu chooses; none for other items. */
+    static juce::Point<int> sizeForItem (int itemId);
 
     /** The web address behind a link item of the logo menu; empty for other items. */
     static juce::String getLinkFor (int itemId);

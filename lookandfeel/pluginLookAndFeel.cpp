@@ -68,7 +68,8 @@ void pluginLookAndFeel::drawBubble (juce::Graphics& g, juce::BubbleComponent& bu
 //==============================================================================
 void pluginLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
 {
-    g.setColour (findColour (juce::PopupMenu::backgroundColourId));
+    // Solid, so the panel's printing never shows through the menu's text.
+    g.setColour (findColour (juce::PopupMenu::backgroundColourId).withAlpha (1.0f));
     g.fillRoundedRectangle (0.5f, 0.5f, (float) juce::jmax (width - 1, 0), (float) juce::jmax (height - 1, 0), 8.0f);
 }
 
@@ -160,6 +161,14 @@ juce::Component* pluginLookAndFeel::getParentComponentForMenuOptions (const juce
             return parent;
 
     return options.getParentComponent();
+}
+
+void pluginLookAndFeel::preparePopupMenuWindow (juce::Component& window)
+{
+    // A menu of its own on the desktop stays as the framework made it: a
+    // window without a compositor cannot show what lies behind its corners.
+    if (window.getParentComponent() != nullptr)
+        window.setOpaque (false);
 }
 
 //==============================================================================

@@ -31,6 +31,11 @@ public:
                             const juce::Drawable* icon, const juce::Colour* textColour) override;
     juce::Font getPopupMenuFont() override;
     juce::Component* getParentComponentForMenuOptions (const juce::PopupMenu::Options&) override;
+
+    /** A menu inside the editor is not opaque: the framework would otherwise
+        fill its square corners white around the rounded body.
+    */
+    void preparePopupMenuWindow (juce::Component&) override;
     void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
                        int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;

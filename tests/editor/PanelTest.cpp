@@ -395,7 +395,15 @@ TEST (PanelSizes, TheSizeItemsResizeTheEditorAndThePanelScalesWithIt)
         EXPECT_EQ (editor->getWidth(), c.width);
         EXPECT_EQ (editor->getHeight(), c.height);
         EXPECT_FLOAT_EQ (ours.getPanel().getTransform().mat00, (float) c.width / 2261.0f);
+
+        for (const auto& other : cases)
+            EXPECT_EQ (ours.getPanel().logoMenu.isItemTicked (other.item), other.item == c.item) << "the size in use is ticked";
     }
+
+    editor->setSize (1000, 261);
+
+    for (const auto& c : cases)
+        EXPECT_FALSE (ours.getPanel().logoMenu.isItemTicked (c.item)) << "no size is ticked after a drag in between";
 }
 
 } // namespace ostrel
