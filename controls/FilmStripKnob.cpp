@@ -121,13 +121,18 @@ void FilmStripKnob::mouseUp (const juce::MouseEvent& e)
 
 void FilmStripKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
-    typeOrResetOnDoubleClick (e, popupEditor.get(), [this]
-    {
-        if (popupDisplay != nullptr)
-            popupDisplay->setVisible (false);
+    typeOrResetOnDoubleClick (e);
+}
 
-        stopTimer();
-    });
+void FilmStripKnob::openTypingBox()
+{
+    if (popupDisplay != nullptr)
+        popupDisplay->setVisible (false);
+
+    stopTimer();
+
+    if (popupEditor != nullptr)
+        popupEditor->open();
 }
 
 void FilmStripKnob::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)

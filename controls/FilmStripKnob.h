@@ -70,6 +70,9 @@ public:
     /** The parameter's host index, for the processor's lock table. */
     const int parameterIndex;
 
+protected:
+    void openTypingBox() override;
+
 private:
     void timerCallback() override;
     bool popupsMayShow() const;

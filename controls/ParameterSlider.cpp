@@ -29,29 +29,59 @@ juce::String ParameterSlider::getTextFromValue (double value)
     return juce::String (juce::roundToInt (value)) + getTextValueSuffix();
 }
 
-bool ParameterSlider::keyPressed (const juce::KeyPress& key)
+std::optional<double> ParameterSlider::getValueForKey (const juce::KeyPress& key)
 {
-    const auto isStep = ! key.getModifiers().isAnyModifierKeyDown()
-                        && (key == juce::KeyPress::upKey || key == juce::KeyPress::downKey
-                            || key == juce::KeyPress::leftKey || key == juce::KeyPress::rightKey);
+    if (key.getModifiers().isAnyModifierKeyDown())
+        return std::nullopt;
 
-    if (! isStep)
-        return juce::Slider::keyPressed (key);
+    const auto travel = getMaximum() - getMinimum();
+    const auto code = key.getKeyCode();
 
-    const ScopedDragNotification edit (*this);
-    return juce::Slider::keyPressed (key);
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)    return getValue() + 0.01 * travel;
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)   return getValue() - 0.01 * travel;
+    if (code == juce::KeyPress::pageUpKey)                                    return getValue() + 0.1 * travel;
+    if (code == juce::KeyPress::pageDownKey)                                  return getValue() - 0.1 * travel;
+    if (code == juce::KeyPress::homeKey)                                      return getMinimum();
+    if (code == juce::KeyPress::endKey)                                       return getMaximum();
+
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        return getDoubleClickReturnValue();
+
+    return std::nullopt;
 }
 
-void ParameterSlider::typeOrResetOnDoubleClick (const juce::MouseEvent& e, ValueEntryBox* entryBox,
-                                                const std::function<void()>& clearForTyping)
+bool ParameterSlider::keyPressed (const juce::KeyPress& key)
+{
+    if (! isEnabled())
+        return false;
+
+    if (key == juce::KeyPress::returnKey)
+    {
+        openTypingBox();
+        return true;
+    }
+
+    const auto target = getValueForKey (key);
+
+    if (! target.has_value())
+        return juce::Slider::keyPressed (key);
+
+    const auto newValue = juce::jlimit (getMinimum(), getMaximum(), *target);
+
+    if (! juce::approximatelyEqual (newValue, getValue()))
+    {
+        const ScopedDragNotification edit (*this);
+        setValue (newValue, juce::sendNotificationSync);
+    }
+
+    return true;
+}
+
+void ParameterSlider::typeOrResetOnDoubleClick (const juce::MouseEvent& e)
 {
     if (e.mods.isShiftDown())
     {
-        clearForTyping();
-
-        if (entryBox != nullptr)
-            entryBox->open();
-
+        openTypingBox();
         return;
     }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <functional>
+#include <optional>
 
 namespace ostrel
 {
@@ -25,20 +26,31 @@ public:
     /** The parameter's text for a value ("-2.5", "350 ms", "On"). */
     juce::String getTextFromValue (double value) override;
 
-    /** The arrow keys step the value like the framework's slider, each step
-        as one complete edit: the listeners hear it begin and end as they hear
-        a drag, so the host records one gesture and the preset is marked as
-        changed. Other keys are left to the component's own handling.
+    /** The knob's keys: Up/Right and Down/Left a fine step (a hundredth of
+        the travel), Page Up/Page Down a coarse one (a tenth), Home/End the
+        ends, Delete or Backspace the default, Return the typing box. Each
+        change is one complete edit: the listeners hear it begin and end as
+        they hear a drag, so the host records one gesture and the preset is
+        marked as changed. Other keys, and keys with modifiers, are left to
+        the component's own handling.
     */
     bool keyPressed (const juce::KeyPress&) override;
 
-protected:
-    /** What a double-click does on a parameter knob: with shift held it opens
-        the typing box, once clearForTyping has put away whatever would cover
-        or close it; otherwise an enabled knob returns to its default.
+    /** The value a knob key moves to from the current one; nothing for a key
+        that is not a knob key.
     */
-    void typeOrResetOnDoubleClick (const juce::MouseEvent&, ValueEntryBox* entryBox,
-                                   const std::function<void()>& clearForTyping);
+    std::optional<double> getValueForKey (const juce::KeyPress&);
+
+protected:
+    /** Opens the knob's typing box, after putting away whatever would cover
+        or close it.
+    */
+    virtual void openTypingBox() = 0;
+
+    /** What a double-click does on a parameter knob: with shift held it opens
+        the typing box; otherwise an enabled knob returns to its default.
+    */
+    void typeOrResetOnDoubleClick (const juce::MouseEvent&);
 
     /** Closes the typing box if it is open: what was being typed no longer
         matches a value that changed meanwhile, or a bubble that timed out.

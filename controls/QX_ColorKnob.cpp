@@ -149,8 +149,16 @@ void QX_ColorKnob::mouseDown (const juce::MouseEvent& e)
 
 void QX_ColorKnob::mouseDoubleClick (const juce::MouseEvent& e)
 {
+    typeOrResetOnDoubleClick (e);
+}
+
+void QX_ColorKnob::openTypingBox()
+{
     // The value-shown timer would close the box at its next tick.
-    typeOrResetOnDoubleClick (e, popupEditor.get(), [this] { stopTimer(); });
+    stopTimer();
+
+    if (popupEditor != nullptr)
+        popupEditor->open();
 }
 
 void QX_ColorKnob::valueChanged()

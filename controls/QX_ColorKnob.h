@@ -95,6 +95,9 @@ public:
 
     QX_ColorKnobLAF knobLookAndFeel;
 
+protected:
+    void openTypingBox() override;
+
 private:
     void timerCallback() override;
 

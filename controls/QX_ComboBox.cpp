@@ -1,5 +1,7 @@
 #include "controls/QX_ComboBox.h"
 
+#include "controls/TitledComboBoxHandler.h"
+
 namespace ostrel
 {
 
@@ -22,9 +24,21 @@ QX_ComboBox::QX_ComboBox() : juce::ComboBox (juce::String())
 {
 }
 
-bool QX_ComboBox::keyPressed (const juce::KeyPress&)
+bool QX_ComboBox::keyPressed (const juce::KeyPress& key)
 {
-    return false;
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+
+    // A key reaches only a box on screen; a box that is not cannot show a menu.
+    if (isShowing())
+        showPopup();
+
+    return true;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> QX_ComboBox::createAccessibilityHandler()
+{
+    return std::make_unique<TitledComboBoxHandler> (*this);
 }
 
 void QX_ComboBox::showPopup()

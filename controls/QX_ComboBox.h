@@ -5,21 +5,25 @@
 namespace ostrel
 {
 
-/** A combo box the keyboard never changes (the invisible logo menu): only a
-    click opens it. Message thread only.
+/** A combo box the keyboard never changes (the invisible logo menu): a click,
+    or Return or Space while it has the focus, opens it; the arrow keys do
+    nothing to it. Message thread only.
 */
 class QX_ComboBox : public juce::ComboBox
 {
 public:
     QX_ComboBox();
 
-    /** Returns false for every key. */
+    /** Return or Space opens the menu; every other key is left alone. */
     bool keyPressed (const juce::KeyPress&) override;
 
     /** Shows the menu with the items ticked that isItemTicked names, or as
         the framework's box does when it is not set.
     */
     void showPopup() override;
+
+    /** Read by its title, with the shown text as its value. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     /** Which items the menu shows ticked, asked each time it opens. */
     std::function<bool (int itemId)> isItemTicked;

@@ -77,6 +77,26 @@ bool QX_ImageButton::keyPressed (const juce::KeyPress&, juce::Component*)
     return false;
 }
 
+bool QX_ImageButton::keyPressed (const juce::KeyPress& key)
+{
+    if (! isEnabled() || key.getModifiers().isAnyModifierKeyDown())
+        return false;
+
+    if (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey)
+    {
+        triggerClick();
+        return true;
+    }
+
+    if (onStepKey != nullptr && (key == juce::KeyPress::leftKey || key == juce::KeyPress::rightKey))
+    {
+        onStepKey (key == juce::KeyPress::rightKey ? 1 : -1);
+        return true;
+    }
+
+    return false;
+}
+
 void QX_ImageButton::timerCallback()
 {
     if (helpEnabled)

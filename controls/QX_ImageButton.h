@@ -35,7 +35,14 @@ public:
 
     /** Returns false for every key, so keys reach the button's own handling. */
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
-    using juce::ImageButton::keyPressed;
+
+    /** Space or Return clicks the switch, as the pointer does; Left and Right
+        ask onStepKey for the neighbouring position, where it is set.
+    */
+    bool keyPressed (const juce::KeyPress&) override;
+
+    /** Called with -1 or +1 for Left or Right (the time-switch keys). */
+    std::function<void (int step)> onStepKey;
 
     buttonPopupDisplayComponent* getPopupDisplay() const   { return popupDisplay.get(); }
     QX_ControlContextualMenu* getContextMenu() const       { return contextMenu.get(); }

@@ -81,6 +81,49 @@ namespace
         return juce::Font (iconTypeface()).withHeight (height);
     }
 
+    /** Walks a fixed list of controls, round from the last to the first, and
+        skips any that cannot take the focus now.
+    */
+    class FixedOrderTraverser : public juce::ComponentTraverser
+    {
+    public:
+        explicit FixedOrderTraverser (juce::Array<juce::Component*> orderToUse) : order (std::move (orderToUse)) {}
+
+        juce::Component* getDefaultComponent (juce::Component*) override    { return step (-1, 1); }
+        juce::Component* getNextComponent (juce::Component* current) override      { return step (order.indexOf (current), 1); }
+        juce::Component* getPreviousComponent (juce::Component* current) override  { return step (order.indexOf (current), -1); }
+
+        std::vector<juce::Component*> getAllComponents (juce::Component*) override
+        {
+            std::vector<juce::Component*> all;
+
+            for (auto* c : order)
+                if (canFocus (c))
+                    all.push_back (c);
+
+            return all;
+        }
+
+    private:
+        static bool canFocus (juce::Component* c)   { return c != nullptr && c->getWantsKeyboardFocus() && c->isShowing() && c->isEnabled(); }
+
+        juce::Component* step (int from, int direction)
+        {
+            const auto count = order.size();
+
+            if (from < 0 && direction < 0)
+                from = count;
+
+            for (int i = 1; i <= count; ++i)
+                if (auto* c = order[((from + direction * i) % count + count) % count]; canFocus (c))
+                    return c;
+
+            return nullptr;
+        }
+
+        juce::Array<juce::Component*> order;
+    };
+
     void setBubbleColours (QX_TextButton& button)
     {
         button.buttonLookAndFeel.setColour (juce::BubbleComponent::backgroundColourId, panelGreyColour.withAlpha ((juce::uint8) 0xd9));
@@ -262,6 +305,9 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
     aboutBox.card.setFinalTexts();
     addChildComponent (aboutBox);
 
+    setUpKeyboardFocus();
+    setUpAccessibility();
+
     // The controls show the parameters at once; the preset menu waits for the
     // first tick, when a host restoring a project has set the preset's name.
     refreshControls();
@@ -269,6 +315,14 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
 
 QX_Plugin_Window::~QX_Plugin_Window()
 {
+    // From here on no control takes the focus: the framework moves the focus
+    // on as controls go, and the Tab order names controls that are going.
+    closing = true;
+    focusRing.reset();
+
+    if (hasKeyboardFocus (true))
+        giveAwayKeyboardFocus();
+
     // Stop listening before the controls go, then close what a drag left open.
     for (auto* knob : knobList)
         knob->removeListener (this);
@@ -285,6 +339,140 @@ QX_Plugin_Window::~QX_Plugin_Window()
         component->setLookAndFeel (nullptr);
 
     setLookAndFeel (nullptr);
+}
+
+juce::Array<juce::Component*> QX_Plugin_Window::getFocusOrder()
+{
+    const auto knob = [this] (const char* name) -> juce::Component*
+    {
+        for (auto* k : knobList)
+            if (k->getName() == name)
+                return k;
+
+        return nullptr;
+    };
+
+    const auto colourKnob = [this] (ParameterIndex parameter) -> juce::Component*
+    {
+        for (auto* k : colourKnobList)
+            if (k->parameterIndex == parameter)
+                return k;
+
+        return nullptr;
+    };
+
+    const auto position = processor.getTimeSwitchPosition();
+
+    return { &logoMenu, hqButton.get(), randButton.get(), resetButton.get(), prevButton.get(), &presetMenu,
+             nextButton.get(), saveButton.get(), delButton.get(), &newsfeed,
+             knob ("returnSlider"), knob ("toneSlider"), knob ("directSlider"), imageButtonList[3],
+             knob ("delayTimeSlider"), knob ("feedbackSlider"), imageButtonList[4 + position],
+             imageButtonList[2], imageButtonList[1], knob ("modRateSlider"), knob ("modDepthSlider"), imageButtonList[0],
+             colourKnob (IGAIN), colourKnob (FGC), colourKnob (DEXT), colourKnob (DUCK), colourKnob (MIX), colourKnob (OGAIN) };
+}
+
+std::unique_ptr<juce::ComponentTraverser> QX_Plugin_Window::createKeyboardFocusTraverser()
+{
+    if (closing)
+        return nullptr;
+
+    return std::make_unique<FixedOrderTraverser> (getFocusOrder());
+}
+
+void QX_Plugin_Window::setUpKeyboardFocus()
+{
+
+    // The displays and the art never take the focus; the typing boxes keep
+    // theirs, as they must to be typed into.
+    const auto controls = getFocusOrder();
+
+    for (auto* child : getChildren())
+        if (! controls.contains (child) && dynamic_cast<juce::TextEditor*> (child) == nullptr)
+            child->setWantsKeyboardFocus (false);
+
+    // Only the keyboard moves the focus: a click leaves it where it was, so
+    // no ring is left behind by the mouse.
+    int order = 1;
+
+    for (auto* control : controls)
+    {
+        control->setWantsKeyboardFocus (true);
+        control->setMouseClickGrabsKeyboardFocus (false);
+        control->setExplicitFocusOrder (order++);
+    }
+
+    for (int i = 0; i < numTimeButtons; ++i)
+        imageButtonList[4 + i]->setMouseClickGrabsKeyboardFocus (false);
+
+    // The time switch is one stop of the Tab cycle, at the key that is down;
+    // Left and Right move between its keys there.
+    for (int i = 0; i < numTimeButtons; ++i)
+    {
+        auto* key = imageButtonList[4 + i];
+        key->setExplicitFocusOrder (imageButtonList[4 + processor.getTimeSwitchPosition()]->getExplicitFocusOrder());
+        key->onStepKey = [this] (int step)
+        {
+            const auto position = juce::jlimit (0, numTimeButtons - 1, processor.getTimeSwitchPosition() + step);
+
+            if (position != processor.getTimeSwitchPosition())
+            {
+                setParameterRealValue (processor.getParameterHandle (TIMESW), (float) position);
+                showTimeSwitchFocus (position);
+                imageButtonList[4 + position]->grabKeyboardFocus();
+            }
+        };
+    }
+
+    showTimeSwitchFocus (processor.getTimeSwitchPosition());
+    focusRing = std::make_unique<KeyboardFocusRing> (*this, panelLightColour);
+}
+
+void QX_Plugin_Window::setUpAccessibility()
+{
+    // What a screen reader says for each control, in the order Tab visits
+    // them; the component names stay as the look-and-feel knows them.
+    const char* const titles[] {
+        "Menu", "HQ", "Randomise", "Revert preset", "Previous preset", "Preset", "Next preset", "Save preset",
+        "Delete preset", "News", "Return", "Tone", "Volume", "Mix mode", "Delay", "Regen", "Time switch", "Sync",
+        "FX mode", "Sweep freq", "Depth", "Power", "Input", "Fbk gain", "Clk trimmer", "Ducking", "Mix", "Output"
+    };
+
+    const auto controls = getFocusOrder();
+    jassert (controls.size() == (int) std::size (titles));
+
+    for (int i = 0; i < controls.size(); ++i)
+        controls[i]->setTitle (titles[i]);
+
+    const char* const timeKeys[] { "Time switch 50 ms", "Time switch 100 ms", "Time switch 200 ms", "Time switch 400 ms" };
+
+    for (int i = 0; i < numTimeButtons; ++i)
+        imageButtonList[4 + i]->setTitle (timeKeys[i]);
+
+    // The preset bar's icons act once per press; they are buttons, not switches.
+    for (auto* button : iconButtonsInOrder())
+    {
+        (*button)->setClickingTogglesState (false);
+        (*button)->setHelpText ((*button)->helpText);
+    }
+
+    hqButton->setHelpText (hqButton->helpText);
+
+    // The pictures say nothing a reader needs; the meter reads its level.
+    background.setAccessible (false);
+    animationList[1]->setAccessible (false);
+    animationList[2]->setAccessible (false);
+
+    if (logoDrawable != nullptr)
+        logoDrawable->setAccessible (false);
+
+    animationList[0]->setTitle ("Level");
+    animationList[0]->setTextValueSuffix (" dB");
+}
+
+void QX_Plugin_Window::showTimeSwitchFocus (int position)
+{
+    for (int i = 0; i < numTimeButtons; ++i)
+        imageButtonList[4 + i]->setWantsKeyboardFocus (i == position);
 }
 
 void QX_Plugin_Window::buildLogoMenu()
@@ -865,12 +1053,17 @@ void QX_Plugin_Window::refreshControls()
         const auto isOn = i == 0 ? parameter.getValue() > 0.5f : parameter.getValue() >= 0.5f;
         button->setToggleState (isOn, juce::dontSendNotification);
         button->helpText = parameter.getText (isOn ? 1.0f : 0.0f, 1);
+        button->setDescription (parameter.getCurrentValueAsText());
+        button->setHelpText (button->helpText);
     }
 
     const auto position = processor.getTimeSwitchPosition();
 
     for (int i = 0; i < numTimeButtons; ++i)
         imageButtonList[4 + i]->setToggleState (position == i, juce::dontSendNotification);
+
+    if (! imageButtonList[4 + position]->getWantsKeyboardFocus() && focusRing != nullptr)
+        showTimeSwitchFocus (position);
 
     for (auto* knob : knobList)
         knob->setValue (knob->getParameter().getValue(), juce::dontSendNotification);

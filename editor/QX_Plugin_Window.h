@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/FilmStripKnob.h"
+#include "controls/KeyboardFocusRing.h"
 #include "controls/QX_Animation.h"
 #include "controls/QX_ColorKnob.h"
 #include "controls/QX_ComboBox.h"
@@ -65,6 +66,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Tab and Shift+Tab go round getFocusOrder(), and nowhere else. */
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
     void sliderDragEnded (juce::Slider*) override;
@@ -121,6 +125,12 @@ public:
     QX_NewAboutComponent aboutBox;
     QX_NewsFeedComponent newsfeed { panelLightColour };
 
+    /** The controls in the order Tab visits them: the logo, the preset bar,
+        the panel from left to right and top to bottom (the time switch once,
+        at its selected key), then the bottom row from left to right.
+    */
+    juce::Array<juce::Component*> getFocusOrder();
+
     QX_SettingsWindow& getSettingsWindow() noexcept     { return *settingsWindow; }
     PresetLibrary& getPresetLibrary() noexcept          { return *presetLibrary; }
     const juce::String& getDisplayedPresetName() const  { return displayedPresetName; }
@@ -137,6 +147,9 @@ private:
     void writeSwitch (juce::Button*);
     void buildLogoMenu();
     void buildPresetBar();
+    void setUpKeyboardFocus();
+    void setUpAccessibility();
+    void showTimeSwitchFocus (int position);
 
     /** The six icon buttons of the preset bar, in the order of their looks. */
     std::array<std::unique_ptr<QX_TextButton>*, 6> iconButtonsInOrder();
@@ -159,6 +172,8 @@ private:
     juce::OwnedArray<QX_ImageButton> switches;
     juce::OwnedArray<QX_ColorKnob> colourKnobs;
     juce::OwnedArray<QX_ResizableLabel> bottomLabels;
+    std::unique_ptr<KeyboardFocusRing> focusRing;
+    bool closing = false;
 
     // Gestures begun by a knob and not yet ended; the panel ends them itself
     // when it closes in the middle of a drag, so no host gesture stays open.

@@ -146,6 +146,20 @@ juce::PopupMenu QX_NewsFeedComponent::createNewsMenu() const
 
 void QX_NewsFeedComponent::mouseDown (const juce::MouseEvent&)
 {
+    openMenu();
+}
+
+bool QX_NewsFeedComponent::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+
+    openMenu();
+    return true;
+}
+
+void QX_NewsFeedComponent::openMenu()
+{
     if (helpEnabled)
         popupDisplay.reset();
 

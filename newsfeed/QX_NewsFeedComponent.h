@@ -54,6 +54,9 @@ public:
     /** Opens the news menu (any button). */
     void mouseDown (const juce::MouseEvent&) override;
 
+    /** Return or Space opens the news list, as a click does. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     void paint (juce::Graphics&) override;
     void resized() override;
 
@@ -100,6 +103,8 @@ public:
     static constexpr juce::uint32 readColour = 0xffacacac, starColour = 0xffc8c842, dotColour = 0xff42a2c8;
 
 private:
+    void openMenu();
+
     enum HelpState { waitingForNothing = 0, waitingForMenuSeen = 1, waitingForHelp = 2 };
 
     void timerCallback() override;

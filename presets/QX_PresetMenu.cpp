@@ -2,6 +2,8 @@
 
 #include "presets/PresetFiles.h"
 
+#include "controls/TitledComboBoxHandler.h"
+
 #include <filesystem>
 
 namespace ostrel
@@ -198,9 +200,21 @@ void QX_PresetMenu::updateModifiedMark (bool modified)
     setText (name + (modified ? "*" : ""), juce::dontSendNotification);
 }
 
-bool QX_PresetMenu::keyPressed (const juce::KeyPress&)
+std::unique_ptr<juce::AccessibilityHandler> QX_PresetMenu::createAccessibilityHandler()
 {
-    return false;
+    return std::make_unique<TitledComboBoxHandler> (*this);
+}
+
+bool QX_PresetMenu::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
+        return false;
+
+    // A key reaches only a box on screen; a box that is not cannot show a menu.
+    if (isShowing())
+        showPopup();
+
+    return true;
 }
 
 } // namespace ostrel

@@ -58,11 +58,16 @@ public:
     */
     void handlePopupResult (int itemId);
 
-    /** Does nothing: the arrow and return keys must not change presets. */
+    /** Return or Space opens the preset list; the arrow keys never change
+        the preset (Previous and Next do that).
+    */
     bool keyPressed (const juce::KeyPress&) override;
 
     /** Shows the preset tree as a popup under the box. */
     void showPopup() override;
+
+    /** Read as "Preset", with the preset's name as its value. */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     int getCurrentIndex() const noexcept                     { return currentIndex; }
     const juce::StringArray& getPresetNames() const noexcept { return presetNames; }

@@ -17,6 +17,8 @@ packages=(
 if [ "${1:-}" = --tests ]; then
     packages+=(
         libgtest-dev libbenchmark-dev lilv-utils
+        # Our own LV2 host test loads the bundle through the system's lilv.
+        liblilv-dev
         # The window tests run in a private X display and drive a real
         # pointer through XTest; the editors' lifetimes run under memcheck.
         xvfb xauth libxtst-dev valgrind

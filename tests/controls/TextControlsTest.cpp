@@ -79,11 +79,15 @@ TEST (TextControls, TheKeyboardNeverChangesTheComboBox)
     menu.addItem ("Second", 2);
     menu.setSelectedId (1, juce::dontSendNotification);
 
-    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey, juce::KeyPress::returnKey })
+    for (const auto key : { juce::KeyPress::downKey, juce::KeyPress::upKey })
     {
         EXPECT_FALSE (menu.keyPressed (juce::KeyPress (key)));
         EXPECT_EQ (menu.getSelectedId(), 1);
     }
+
+    // Return opens the menu for the keyboard's user; it chooses nothing itself.
+    EXPECT_TRUE (menu.keyPressed (juce::KeyPress (juce::KeyPress::returnKey)));
+    EXPECT_EQ (menu.getSelectedId(), 1);
 }
 
 TEST (TextControls, ATextButtonShowsItsHelpBelowItHalfASecondAfterThePointerEnters)

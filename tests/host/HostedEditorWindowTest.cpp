@@ -172,6 +172,23 @@ namespace
         }
     };
 
+    /** A host window with the editor, at the top left of the screen and in front. */
+    std::unique_ptr<HostWindow> showInFront (juce::AudioProcessorEditor& editor)
+    {
+        auto window = std::make_unique<HostWindow> (editor);
+        window->setTopLeftPosition (10, 10);
+        window->toFront (true);
+        runMessageLoop (400);
+        return window;
+    }
+
+    /** A point of the 2261-unit panel, in design units, on the screen. */
+    juce::Point<int> onScreen (const juce::AudioProcessorEditor& editor, int x, int y)
+    {
+        const auto scale = (double) editor.getWidth() / 2261.0;
+        return editor.getScreenPosition() + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
+    }
+
     /** Closes a plug-in window as a careful host does: the window first, then
         the messages the window system still had for the editor, then the
         editor. The framework's embedding of a plug-in's view answers a window
@@ -276,18 +293,10 @@ TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioR
         SCOPED_TRACE (round);
         std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
         ASSERT_NE (editor, nullptr);
-        auto window = std::make_unique<HostWindow> (*editor);
-        window->setTopLeftPosition (10, 10);
-        window->toFront (true);
-        runMessageLoop (400);
+        auto window = showInFront (*editor);
         ASSERT_EQ (editor->getWidth(), 1330);
 
-        // Design units of the 2261-unit panel to the screen.
-        const auto at = [&editor] (int x, int y)
-        {
-            const auto scale = (double) editor->getWidth() / 2261.0;
-            return editor->getScreenPosition() + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
-        };
+        const auto at = [&editor] (int x, int y) { return onScreen (*editor, x, y); };
 
         // Knobs: a drag up (down for one already high) moves the parameter that way.
         const struct { const char* parameter; int x, y; } knobs[] {
@@ -423,17 +432,10 @@ TEST_P (HostedEditorWindow, OnlyTheUsersEditsTellTheHostItsProjectChanged)
 
     std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
     ASSERT_NE (editor, nullptr);
-    auto window = std::make_unique<HostWindow> (*editor);
-    window->setTopLeftPosition (10, 10);
-    window->toFront (true);
-    runMessageLoop (400);
+    auto window = showInFront (*editor);
     EXPECT_EQ (changes.count.load(), 0) << "opening the editor changes nothing";
 
-    const auto at = [&editor] (int x, int y)
-    {
-        const auto scale = (double) editor->getWidth() / 2261.0;
-        return editor->getScreenPosition() + juce::Point<int> (juce::roundToInt (x * scale), juce::roundToInt (y * scale));
-    };
+    const auto at = [&editor] (int x, int y) { return onScreen (*editor, x, y); };
 
     // The user turns Tone, then flips FX Mode.
     hand.drag (at (789, 191), { 0, -30 });

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace ostrel
+{
+
+/** The ring around the control that has the keyboard focus, drawn over the
+    panel in its own light colour. It shows only while the keyboard is in use:
+    from a key the controls leave to the panel (Tab, Shift+Tab) until the next
+    click anywhere on the panel. The controls never take the focus from a
+    click, so the mouse never leaves a ring behind.
+
+    A child of the panel, above every control; it never takes a click.
+    Message thread only.
+*/
+class KeyboardFocusRing : public juce::Component,
+                          private juce::FocusChangeListener,
+                          private juce::KeyListener
+{
+public:
+    /** A ring for the controls of a panel, which must outlive it; it adds
+        itself to the panel.
+    */
+    KeyboardFocusRing (juce::Component& panel, juce::Colour colour);
+    ~KeyboardFocusRing() override;
+
+    void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+
+    /** The control the ring is drawn around, when it shows. */
+    juce::Component* getTarget() const noexcept      { return target.getComponent(); }
+
+    /** How far the ring stands off its control, in panel units. */
+    static constexpr int margin = 6;
+
+private:
+    void globalFocusChanged (juce::Component* focused) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    void follow (juce::Component* focused);
+
+    juce::Component& panel;
+    const juce::Colour colour;
+    juce::Component::SafePointer<juce::Component> target;
+    bool keyboardInUse = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KeyboardFocusRing)
+};
+
+} // namespace ostrel

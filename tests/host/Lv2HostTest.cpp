@@ -1,0 +1,489 @@
+#include "tests/host/Lv2TestHost.h"
+
+#include <lv2/presets/presets.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <thread>
+
+/*  The built LV2 bundle in a host of our own on the system's lilv, as hosts
+    outside the framework load it: the ways hosts give their block lengths,
+    the echo coming through, the presets the bundle lists, and the
+    state-changed notice, which must not come while the host itself changes
+    the plug-in's state.
+*/
+namespace ostrel
+{
+
+namespace
+{
+    using namespace lv2host;
+
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockLength = 512;
+
+    const BlockLengthEncoding int32Encoding { LV2_ATOM__Int, 4 };
+    const BlockLengthEncoding int64Encoding { LV2_ATOM__Int, 8 };
+    const BlockLengthEncoding long64Encoding { LV2_ATOM__Long, 8 };
+    const BlockLengthEncoding long32Encoding { LV2_ATOM__Long, 4 };
+
+    BlockBounds standardBounds()
+    {
+        BlockBounds bounds;
+        bounds.encoding = int32Encoding;
+        return bounds;
+    }
+
+    std::unique_ptr<Bundle> loadBuiltBundle()
+    {
+        auto bundle = std::make_unique<Bundle> (KAVREL_LV2_FOLDER, KAVREL_LV2_URI);
+        EXPECT_NE (bundle->plugin, nullptr) << "lilv finds no " << KAVREL_LV2_URI << " in " << KAVREL_LV2_FOLDER;
+        return bundle;
+    }
+
+    /** Loudest sample of both channels over [begin, end). */
+    float peakOf (const std::vector<float>& left, const std::vector<float>& right, size_t begin, size_t end)
+    {
+        float peak = 0.0f;
+
+        for (auto i = begin; i < std::min (end, left.size()); ++i)
+            peak = std::max ({ peak, std::abs (left[i]), std::abs (right[i]) });
+
+        return peak;
+    }
+
+    /** The plug-in's answer to one full-scale click after a silent lead-in,
+        played in blocks of the most samples the host announced.
+    */
+    struct ClickResponse
+    {
+        std::vector<float> left, right;
+        size_t clickFrame = 0;
+        bool everyOutputWasASequence = true;
+    };
+
+    ClickResponse playClick (Instance& plugin, double leadInSeconds, double tailSeconds)
+    {
+        ClickResponse response;
+        response.clickFrame = (size_t) (leadInSeconds * sampleRate);
+        const auto total = response.clickFrame + (size_t) (tailSeconds * sampleRate);
+        const auto block = (size_t) plugin.getMaxBlockLength();
+
+        for (size_t start = 0; start < total; start += block)
+        {
+            const auto numFrames = std::min (block, total - start);
+
+            for (int channel = 0; channel < plugin.getNumAudioInputs(); ++channel)
+            {
+                auto* input = plugin.getInput (channel);
+                std::fill (input, input + numFrames, 0.0f);
+
+                if (response.clickFrame >= start && response.clickFrame < start + numFrames)
+                    input[response.clickFrame - start] = 1.0f;
+            }
+
+            response.everyOutputWasASequence = plugin.run ((int) numFrames).isSequence && response.everyOutputWasASequence;
+            response.left.insert (response.left.end(), plugin.getOutput (0), plugin.getOutput (0) + numFrames);
+            response.right.insert (response.right.end(), plugin.getOutput (1), plugin.getOutput (1) + numFrames);
+        }
+
+        return response;
+    }
+
+    //==============================================================================
+    /** A parameter as the bundle's dsp.ttl declares it. */
+    struct DeclaredParameter
+    {
+        std::string uri;
+        LV2_URID urid;
+        float minimum, maximum;
+    };
+
+    std::vector<DeclaredParameter> findWritableParameters (const Bundle& bundle, UridTable& urids)
+    {
+        const Node writable (bundle.world, LV2_PATCH__writable);
+        const Node minimum (bundle.world, LV2_CORE__minimum);
+        const Node maximum (bundle.world, LV2_CORE__maximum);
+
+        std::vector<DeclaredParameter> parameters;
+        auto* nodes = lilv_plugin_get_value (bundle.plugin, writable.node);
+
+        LILV_FOREACH (nodes, i, nodes)
+        {
+            const auto* node = lilv_nodes_get (nodes, i);
+            const Node low (lilv_world_get (bundle.world, node, minimum.node, nullptr));
+            const Node high (lilv_world_get (bundle.world, node, maximum.node, nullptr));
+            const std::string uri (lilv_node_as_uri (node));
+            parameters.push_back ({ uri, urids.map (uri.c_str()),
+                                    low.node != nullptr ? lilv_node_as_float (low.node) : 0.0f,
+                                    high.node != nullptr ? lilv_node_as_float (high.node) : 1.0f });
+        }
+
+        lilv_nodes_free (nodes);
+        return parameters;
+    }
+
+    /** The URID of the parameter with this ID, or 0 when dsp.ttl has none. */
+    LV2_URID findParameter (const std::vector<DeclaredParameter>& parameters, const std::string& id)
+    {
+        for (const auto& parameter : parameters)
+            if (parameter.uri == std::string (KAVREL_LV2_URI) + ":" + id)
+                return parameter.urid;
+
+        return 0;
+    }
+
+    /** Everything the plug-in wrote on its atom output over several blocks. */
+    struct CollectedMessages
+    {
+        int stateChangedNotices = 0;
+        int blocksWithoutSequence = 0;
+        std::map<LV2_URID, float> announcedValues;
+    };
+
+    /** Plays blocks of a quiet tone, pausing between them as a host's audio
+        callback does, so that whatever the plug-in's message thread does in
+        between has its chance to show on the atom output.
+    */
+    CollectedMessages playPaced (Instance& plugin, int numBlocks,
+                                 const std::function<std::vector<ParameterChange> (int)>& changesForBlock = {})
+    {
+        CollectedMessages collected;
+
+        for (int block = 0; block < numBlocks; ++block)
+        {
+            for (int channel = 0; channel < plugin.getNumAudioInputs(); ++channel)
+                for (int i = 0; i < blockLength; ++i)
+                    plugin.getInput (channel)[i] = 0.1f * (float) std::sin (0.05 * (block * blockLength + i));
+
+            const auto messages = plugin.run (blockLength, changesForBlock ? changesForBlock (block) : std::vector<ParameterChange> {});
+
+            collected.stateChangedNotices += messages.stateChangedNotices;
+            collected.blocksWithoutSequence += messages.isSequence ? 0 : 1;
+
+            for (const auto& [property, value] : messages.announcedValues)
+                collected.announcedValues[property] = value;
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+
+        return collected;
+    }
+
+    /** The values a state carries, checked through what the plug-in reports
+        on its atom output once it has them.
+    */
+    struct ExpectedValue
+    {
+        const char* id;
+        float value;
+    };
+
+    void expectAnnounced (const CollectedMessages& collected, const std::vector<DeclaredParameter>& parameters,
+                          const std::vector<ExpectedValue>& expected, const char* when)
+    {
+        for (const auto& [id, value] : expected)
+        {
+            const auto found = collected.announcedValues.find (findParameter (parameters, id));
+
+            if (found == collected.announcedValues.end())
+                ADD_FAILURE() << "the plug-in never reported " << id << " on its atom output " << when;
+            else
+                EXPECT_NEAR (found->second, value, 0.01f) << id << " " << when;
+        }
+    }
+
+    std::vector<ParameterChange> setValues (const std::vector<DeclaredParameter>& parameters, const std::vector<ExpectedValue>& values)
+    {
+        std::vector<ParameterChange> changes;
+
+        for (const auto& [id, value] : values)
+            changes.push_back ({ 0, findParameter (parameters, id), value });
+
+        return changes;
+    }
+
+    struct StateDeleter { void operator() (LilvState* state) const { lilv_state_free (state); } };
+    using StatePtr = std::unique_ptr<LilvState, StateDeleter>;
+
+    /** A state as a host keeps it in a project file: saved from an instance,
+        written out as text and read back.
+    */
+    StatePtr throughProjectFile (const Bundle& bundle, UridTable& urids, LilvState* saved)
+    {
+        const StatePtr original (saved);
+
+        if (original == nullptr)
+            return {};
+
+        auto* text = lilv_state_to_string (bundle.world, &urids.mapFeature, &urids.unmapFeature,
+                                           original.get(), "urn:ostrel:kavrel-test-state", nullptr);
+        StatePtr reread (text != nullptr ? lilv_state_new_from_string (bundle.world, &urids.mapFeature, text) : nullptr);
+        lilv_free (text);
+        return reread;
+    }
+
+    const std::vector<ExpectedValue> firstValues  { { "DELTIME", 0.8f }, { "FBK", 0.3f }, { "TONE", 0.7f } };
+    const std::vector<ExpectedValue> secondValues { { "DELTIME", 0.2f }, { "FBK", 0.6f }, { "TONE", 0.4f } };
+
+    bool declaresAll (const std::vector<DeclaredParameter>& parameters, const std::vector<ExpectedValue>& values)
+    {
+        return std::all_of (values.begin(), values.end(), [&] (const ExpectedValue& v) { return findParameter (parameters, v.id) != 0; });
+    }
+
+    //==============================================================================
+    struct AcceptedHost
+    {
+        const char* name;
+        BlockLengthEncoding encoding;
+    };
+
+    void PrintTo (const AcceptedHost& host, std::ostream* stream)   { *stream << host.name; }
+
+    class Lv2BlockLengths : public testing::TestWithParam<AcceptedHost> {};
+
+    TEST_P (Lv2BlockLengths, InstantiateAndEchoAClick)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        BlockBounds bounds;
+        bounds.encoding = GetParam().encoding;
+        Instance plugin (*bundle, urids, bounds, sampleRate);
+
+        ASSERT_TRUE (plugin.exists()) << "no instance for block lengths given as " << GetParam().name;
+        EXPECT_TRUE (plugin.getUnconnectedPorts().empty()) << "a port of a kind this host does not know";
+        ASSERT_EQ (plugin.getNumAudioInputs(), 2);
+        ASSERT_EQ (plugin.getNumAudioOutputs(), 2);
+
+        const auto response = playClick (plugin, 0.2, 2.0);
+        EXPECT_TRUE (response.everyOutputWasASequence) << "the atom output was not written as a sequence";
+
+        const auto before = peakOf (response.left, response.right, 0, response.clickFrame);
+        EXPECT_LT (before, 1.0e-3f) << "output before the click";
+
+        // The click comes back: after it the output falls quiet, then an echo
+        // clearly louder than that quiet arrives. Its time is the settings'
+        // business; only that it comes is checked.
+        const auto millisecond = (size_t) (sampleRate / 1000.0);
+        const auto loudness = [&] (size_t frame) { return peakOf (response.left, response.right, frame, frame + 1); };
+        auto echoFrame = response.clickFrame + 20 * millisecond;
+
+        for (auto frame = echoFrame; frame < response.left.size(); ++frame)
+            if (loudness (frame) > loudness (echoFrame))
+                echoFrame = frame;
+
+        const auto echo = loudness (echoFrame);
+        const auto echoMs = (double) (echoFrame - response.clickFrame) / (double) millisecond;
+        EXPECT_GT (echo, 0.05f) << "no echo of the click from 20 ms to 2 s after it (loudest " << echo << " at " << echoMs << " ms)";
+
+        if (echo > 0.05f)
+        {
+            auto quietest = echo;
+
+            for (auto start = response.clickFrame + 2 * millisecond; start + 5 * millisecond <= echoFrame; start += millisecond)
+                quietest = std::min (quietest, peakOf (response.left, response.right, start, start + 5 * millisecond));
+
+            EXPECT_LT (quietest, echo / 10.0f) << "the output never fell quiet between the click and its echo at " << echoMs << " ms";
+        }
+    }
+
+    INSTANTIATE_TEST_SUITE_P (HostsBlockLengths, Lv2BlockLengths,
+                              testing::Values (AcceptedHost { "FourByteInt", int32Encoding },
+                                               AcceptedHost { "EightByteIntAsAudacity32", int64Encoding },
+                                               AcceptedHost { "EightByteLong", long64Encoding },
+                                               AcceptedHost { "FourByteLong", long32Encoding }),
+                              [] (const testing::TestParamInfo<AcceptedHost>& test) { return std::string (test.param.name); });
+
+    //==============================================================================
+    struct RefusedHost
+    {
+        const char* name;
+        BlockBounds bounds;
+    };
+
+    void PrintTo (const RefusedHost& host, std::ostream* stream)   { *stream << host.name; }
+
+    class Lv2WithoutBlockBound : public testing::TestWithParam<RefusedHost> {};
+
+    TEST_P (Lv2WithoutBlockBound, GetsNoInstance)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        const Instance plugin (*bundle, urids, GetParam().bounds, sampleRate);
+        EXPECT_FALSE (plugin.exists()) << "an instance for a host whose blocks have no usable bound: " << GetParam().name;
+    }
+
+    constexpr int64_t beyond32Bits = ((int64_t) 1 << 32) + 1024;
+
+    INSTANTIATE_TEST_SUITE_P (HostsBlockLengths, Lv2WithoutBlockBound,
+                              testing::Values (RefusedHost { "NoBoundedBlockLengthFeature",    { int32Encoding, true, 1024, false } },
+                                               RefusedHost { "NoMaximumOnlyNominal",           { int64Encoding, false, 1024, true } },
+                                               RefusedHost { "NoBlockLengthOptions",           { std::nullopt, true, 1024, true } },
+                                               RefusedHost { "NeitherMaximumNorFeature",       { int64Encoding, false, 1024, false } },
+                                               RefusedHost { "NothingAtAll",                   { std::nullopt, true, 1024, false } },
+                                               RefusedHost { "TwoByteMaximum",                 { BlockLengthEncoding { LV2_ATOM__Int, 2 }, true, 1024, true } },
+                                               RefusedHost { "ZeroMaximum",                    { int32Encoding, true, 0, true } },
+                                               RefusedHost { "MaximumBeyond32BitsAsLong",      { long64Encoding, true, beyond32Bits, true } },
+                                               RefusedHost { "MaximumBeyond32BitsAs8ByteInt",  { int64Encoding, true, beyond32Bits, true } }),
+                              [] (const testing::TestParamInfo<RefusedHost>& test) { return std::string (test.param.name); });
+
+    //==============================================================================
+    TEST (Lv2Presets, TheBundleListsNone)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        auto* world = bundle->world;
+        const Node presetClass (world, LV2_PRESETS__Preset);
+        const Node type (world, LILV_NS_RDF "type");
+        const Node label (world, LILV_NS_RDFS "label");
+
+        // Everything the generated files say: the plug-in's (dsp.ttl) and its
+        // editor's (ui.ttl), beside the manifest lilv has read already.
+        EXPECT_GE (lilv_world_load_resource (world, bundle->uri), 1) << "the plug-in's data was not read";
+        auto* uis = lilv_plugin_get_uis (bundle->plugin);
+        EXPECT_EQ (lilv_uis_size (uis), 1u);
+
+        LILV_FOREACH (uis, i, uis)
+            EXPECT_GE (lilv_world_load_resource (world, lilv_ui_get_uri (lilv_uis_get (uis, i))), 1) << "the editor's data was not read";
+
+        lilv_uis_free (uis);
+
+        const auto describe = [&] (const LilvNodes* presets)
+        {
+            std::ostringstream text;
+
+            LILV_FOREACH (nodes, i, presets)
+            {
+                const auto* preset = lilv_nodes_get (presets, i);
+                const Node name (lilv_world_get (world, preset, label.node, nullptr));
+                text << " <" << lilv_node_as_string (preset) << "> \"" << (name.node != nullptr ? lilv_node_as_string (name.node) : "") << "\"";
+            }
+
+            return text.str();
+        };
+
+        auto* related = lilv_plugin_get_related (bundle->plugin, presetClass.node);
+        EXPECT_EQ (lilv_nodes_size (related), 0u) << "presets of the plug-in:" << describe (related);
+        lilv_nodes_free (related);
+
+        auto* anywhere = lilv_world_find_nodes (world, nullptr, type.node, presetClass.node);
+        EXPECT_EQ (lilv_nodes_size (anywhere), 0u) << "presets in the bundle:" << describe (anywhere);
+        lilv_nodes_free (anywhere);
+    }
+
+    //==============================================================================
+    TEST (Lv2StateChangedNotice, NotSentWhileTheHostRestoresState)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        const auto parameters = findWritableParameters (*bundle, urids);
+        ASSERT_TRUE (declaresAll (parameters, firstValues)) << "dsp.ttl lacks a parameter this test sets";
+
+        const auto saveWith = [&] (const std::vector<ExpectedValue>& values)
+        {
+            Instance source (*bundle, urids, standardBounds(), sampleRate);
+            EXPECT_TRUE (source.exists());
+
+            if (! source.exists())
+                return StatePtr();
+
+            source.run (blockLength, setValues (parameters, values));
+            source.run (blockLength);
+            return throughProjectFile (*bundle, urids, source.saveState());
+        };
+
+        const auto projectState = saveWith (firstValues);
+        const auto laterState = saveWith (secondValues);
+        ASSERT_NE (projectState, nullptr);
+        ASSERT_NE (laterState, nullptr);
+
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+
+        // A project opening: the state goes in before the first block.
+        plugin.restoreState (projectState.get());
+        const auto afterOpening = playPaced (plugin, 30);
+        EXPECT_EQ (afterOpening.stateChangedNotices, 0) << "state:StateChanged after the host opened a project";
+        EXPECT_EQ (afterOpening.blocksWithoutSequence, 0);
+        expectAnnounced (afterOpening, parameters, firstValues, "after the project opened");
+
+        // The host restoring another state while it plays (its own preset, an undo).
+        plugin.restoreState (laterState.get());
+        const auto afterRestore = playPaced (plugin, 30);
+        EXPECT_EQ (afterRestore.stateChangedNotices, 0) << "state:StateChanged after the host restored a state during playback";
+        expectAnnounced (afterRestore, parameters, secondValues, "after the state was restored during playback");
+    }
+
+    TEST (Lv2StateChangedNotice, NotSentWhileTheHostAutomatesParameters)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        const auto parameters = findWritableParameters (*bundle, urids);
+        ASSERT_TRUE (declaresAll (parameters, firstValues)) << "dsp.ttl lacks a parameter this test sets";
+
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+
+        const auto startUp = playPaced (plugin, 5);
+        EXPECT_EQ (startUp.stateChangedNotices, 0) << "state:StateChanged before the host changed anything";
+
+        // Every parameter dsp.ttl declares writable moves across its range,
+        // several times per block and at different frames, as a host's
+        // automation lanes do; the last block lands on known values.
+        constexpr int automatedBlocks = 40;
+
+        const auto automation = playPaced (plugin, automatedBlocks + 20, [&] (int block)
+        {
+            if (block == automatedBlocks)
+                return setValues (parameters, firstValues);
+
+            std::vector<ParameterChange> changes;
+
+            if (block > automatedBlocks)
+                return changes;
+
+            for (size_t k = 0; k < parameters.size(); ++k)
+            {
+                for (int step = 0; step < 2; ++step)
+                {
+                    const auto position = (float) ((block + 3 * (int) k + 5 * step) % 8) / 7.0f;
+                    const auto& parameter = parameters[k];
+                    changes.push_back ({ (uint32_t) ((k * 53 + (size_t) block * 17 + (size_t) step * 256) % blockLength),
+                                         parameter.urid,
+                                         parameter.minimum + position * (parameter.maximum - parameter.minimum) });
+                }
+            }
+
+            std::stable_sort (changes.begin(), changes.end(), [] (const auto& a, const auto& b) { return a.frame < b.frame; });
+            return changes;
+        });
+
+        EXPECT_EQ (automation.stateChangedNotices, 0) << "state:StateChanged while the host automated parameters";
+        EXPECT_EQ (automation.blocksWithoutSequence, 0);
+
+        // The automation reached the plug-in: the state it saves holds the
+        // last values, as a second instance restored from it reports.
+        const auto saved = throughProjectFile (*bundle, urids, plugin.saveState());
+        ASSERT_NE (saved, nullptr);
+
+        Instance reopened (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (reopened.exists());
+        reopened.restoreState (saved.get());
+        expectAnnounced (playPaced (reopened, 3), parameters, firstValues, "restored from the automated instance's state");
+    }
+}
+
+} // namespace ostrel
