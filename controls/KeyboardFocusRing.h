@@ -37,6 +37,7 @@ public:
 private:
     void globalFocusChanged (juce::Component* focused) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
+    using juce::Component::keyPressed;
     void follow (juce::Component* focused);
 
     juce::Component& panel;

@@ -222,10 +222,14 @@ public:
 
     void setRandomSeed (std::int64_t seed) noexcept
     {
+        // Offset in unsigned arithmetic: the largest seeds wrap round instead
+        // of overflowing, and every other seed gives the same bits as before.
+        const auto offset = [seed] (std::uint64_t by) { return (std::int64_t) ((std::uint64_t) seed + by); };
+
         random.setSeed (seed);
-        lfo.setRandomSeed (seed + 1);
-        leftBank.setRandomSeed (seed + 100);
-        rightBank.setRandomSeed (seed + 200);
+        lfo.setRandomSeed (offset (1));
+        leftBank.setRandomSeed (offset (100));
+        rightBank.setRandomSeed (offset (200));
     }
 
     float getWetLevel() const noexcept              { return wetLevel.load (std::memory_order_relaxed); }

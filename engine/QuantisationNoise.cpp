@@ -92,8 +92,10 @@ bool QuantisationNoise::isAvx2Available() noexcept
 
 void QuantisationNoise::setSeeds (std::int64_t firstSeed) noexcept
 {
+    // Unsigned, so that the largest seeds wrap round instead of overflowing;
+    // every chip's seed keeps the bits it always had.
     for (size_t c = 0; c < seeds.size(); ++c)
-        seeds[c] = (std::uint64_t) (firstSeed + (std::int64_t) c);
+        seeds[c] = (std::uint64_t) firstSeed + (std::uint64_t) c;
 
     position = blockLength;
 }

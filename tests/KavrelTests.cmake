@@ -40,3 +40,17 @@ function(kavrel_add_display_tests name tested)
         DISCOVERY_TIMEOUT 60
         PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}" RUN_SERIAL TRUE)
 endfunction()
+
+# Tests that cannot run in the sanitizer build stay listed there, as skipped
+# with the reason (no apostrophes: it is echoed through sh); the Release build
+# runs them.
+function(kavrel_skip_under_sanitizers reason)
+    foreach(name IN LISTS ARGN)
+        add_test(NAME ${name}
+            COMMAND sh -c "echo '${name} is skipped: ${reason}. The Release build runs it.'; exit 77")
+        set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    endforeach()
+
+    list(JOIN ARGN ", " names)
+    message(STATUS "The sanitizer build skips ${names}: ${reason}")
+endfunction()

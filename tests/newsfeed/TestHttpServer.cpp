@@ -32,7 +32,9 @@ void TestHttpServer::setReply (int newStatus, const juce::MemoryBlock& newBody, 
 {
     const juce::ScopedLock sl (lock);
     status = newStatus;
-    body = newBody;
+    // Not an assignment: the framework's copies even an empty body's bytes,
+    // from a null pointer, which is undefined behaviour.
+    body.replaceAll (newBody.getData(), newBody.getSize());
     contentType = newContentType;
     extraHeaders.clear();
     silent = false;

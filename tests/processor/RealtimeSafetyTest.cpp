@@ -13,6 +13,37 @@
 // operators new so that it can count every heap allocation made while the
 // audio callback runs: the framework's buffers allocate through malloc, and
 // aligned storage through aligned new. glibc's own entry points do the work.
+//
+// AddressSanitizer brings an allocator of its own, which the replacement would
+// bypass and mix with its own blocks: a sanitizer build leaves the allocation
+// functions alone and skips these tests, which the Release build runs.
+#if defined (__SANITIZE_ADDRESS__)
+ #define KAVREL_COUNTS_ALLOCATIONS 0
+#else
+ #define KAVREL_COUNTS_ALLOCATIONS 1
+#endif
+
+namespace
+{
+    // Only the thread that plays the audio callback is counted, so the
+    // editor may go on drawing and allocating on the message thread.
+    std::atomic<std::thread::id> countedThread {};
+    std::atomic<long> allocations { 0 };
+
+    void startCounting()
+    {
+        allocations.store (0);
+        countedThread.store (std::this_thread::get_id());
+    }
+
+    void stopCounting()
+    {
+        countedThread.store ({});
+    }
+}
+
+#if KAVREL_COUNTS_ALLOCATIONS
+
 extern "C"
 {
     void* __libc_malloc (std::size_t);
@@ -24,26 +55,10 @@ extern "C"
 
 namespace
 {
-    // Only the thread that plays the audio callback is counted, so the
-    // editor may go on drawing and allocating on the message thread.
-    std::atomic<std::thread::id> countedThread {};
-    std::atomic<long> allocations { 0 };
-
     void countOne() noexcept
     {
         if (countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
             allocations.fetch_add (1, std::memory_order_relaxed);
-    }
-
-    void startCounting()
-    {
-        allocations.store (0);
-        countedThread.store (std::this_thread::get_id());
-    }
-
-    void stopCounting()
-    {
-        countedThread.store ({});
     }
 
     void* allocateOrThrow (std::size_t size)
@@ -102,8 +117,21 @@ void operator delete[] (void* p, std::align_val_t) noexcept           { std::fre
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept    { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept  { std::free (p); }
 
+#endif
+
 namespace ostrel
 {
+
+// Every test here counts allocations, so none can run without the counter.
+class RealtimeSafety : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (! KAVREL_COUNTS_ALLOCATIONS)
+            GTEST_SKIP() << "AddressSanitizer replaces the allocation functions this test counts; the Release build runs it";
+    }
+};
 
 namespace
 {
@@ -154,7 +182,7 @@ namespace
     }
 }
 
-TEST (RealtimeSafety, ProcessingNeverAllocates)
+TEST_F (RealtimeSafety, ProcessingNeverAllocates)
 {
     for (auto scenario : { Scenario { "stereo, HQ off", 2, false, false }, Scenario { "stereo, HQ on", 2, true, false },
                            Scenario { "stereo, HQ toggled", 2, false, true }, Scenario { "mono, HQ off", 1, false, false },
@@ -162,7 +190,7 @@ TEST (RealtimeSafety, ProcessingNeverAllocates)
         EXPECT_EQ (countAllocationsWhileProcessing (scenario), 0) << scenario.what;
 }
 
-TEST (RealtimeSafety, ProcessingNeverAllocatesWhileTheEditorIsOpen)
+TEST_F (RealtimeSafety, ProcessingNeverAllocatesWhileTheEditorIsOpen)
 {
     KavrelAudioProcessor processor;
     processor.prepareToPlay (48000.0, 512);
@@ -205,7 +233,7 @@ TEST (RealtimeSafety, ProcessingNeverAllocatesWhileTheEditorIsOpen)
     EXPECT_FLOAT_EQ ((float) panel.knobList[0]->getValue(), processor.getParameterHandle (DELTIME).getValue());
 }
 
-TEST (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
+TEST_F (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)
 {
     // Guards the guard: a replacement that missed one path would let those
     // allocations through unnoticed. Called through volatile pointers so the
