@@ -1,5 +1,6 @@
 #include "newsfeed/QX_NewsfeedProcessor.h"
 
+#include "state/NumberText.h"
 #include "state/XmlFileReader.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ void QX_NewsfeedProcessor::loadStore()
     for (auto* element : storeXml->getChildWithTagNameIterator ("NEWS_ITEM"))
     {
         StoredNewsEntry entry;
-        entry.newsID = element->getIntAttribute ("newsID");
+        entry.newsID = NumberText::intAttribute (*element, "newsID", 0);
         entry.newsRead = element->getBoolAttribute ("newsRead");
         entry.isForThisPlugin = element->getBoolAttribute ("isForThisPlugin");
         storedNews.add (entry);

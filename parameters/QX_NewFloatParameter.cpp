@@ -3,6 +3,7 @@
 #include "engine/ParameterMappings.h"
 #include "engine/SyncDivisions.h"
 #include "processor/KavrelAudioProcessor.h"
+#include "state/NumberText.h"
 
 #include <cmath>
 #include <limits>
@@ -132,7 +133,7 @@ juce::String QX_NewFloatParameter::getGenericText (float normalised) const
 
 float QX_NewFloatParameter::getGenericValue (const juce::String& text) const
 {
-    return toNormalised (text.getFloatValue());
+    return toNormalised ((float) NumberText::toDouble (text).value_or (0.0));
 }
 
 juce::String QX_NewFloatParameter::getTimeSwitchText (float normalised) const
@@ -196,7 +197,7 @@ float QX_NewFloatParameter::getDelayValue (const juce::String& text) const
 
     // The echo time falls as the value rises; find the value whose echo is
     // the typed time, held at the ends of the range.
-    const auto wantedMs = text.trim().trimCharactersAtStart ("~").getDoubleValue();
+    const auto wantedMs = NumberText::toDouble (text.trim().trimCharactersAtStart ("~")).value_or (0.0);
     auto low = 0.0f, high = 1.0f;
 
     if (wantedMs >= (double) owner.getEchoTimeMs (low))
@@ -245,7 +246,7 @@ juce::String QX_NewFloatParameter::getFeedbackTrimText (float normalised) const
 
 float QX_NewFloatParameter::getFeedbackTrimValue (const juce::String& text) const
 {
-    const auto trim = juce::jlimit (0.5, 2.0, text.getDoubleValue() / 100.0);
+    const auto trim = juce::jlimit (0.5, 2.0, NumberText::toDouble (text).value_or (0.0) / 100.0);
     return (float) std::pow ((trim - 0.5) / 1.5, 1.0 / feedbackTrimExponent);
 }
 

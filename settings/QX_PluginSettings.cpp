@@ -1,6 +1,7 @@
 #include "settings/QX_PluginSettings.h"
 
 #include "newsfeed/NewsfeedConfig.h"
+#include "state/NumberText.h"
 #include "state/XmlFileReader.h"
 
 namespace ostrel
@@ -153,7 +154,7 @@ void QX_PluginSettings::followMovedSettingsFolder()
 
 void QX_PluginSettings::readFrom (const juce::XmlElement& root)
 {
-    loadedSettingsVersion = root.getIntAttribute ("settingsVersion", 0);
+    loadedSettingsVersion = NumberText::intAttribute (root, "settingsVersion", 0);
 
     const auto readFolder = [&root] (const char* name, const juce::String& fallback)
     {
@@ -169,8 +170,15 @@ void QX_PluginSettings::readFrom (const juce::XmlElement& root)
     newsfeedDisabled = root.getBoolAttribute ("newsfeedDisabled", false);
     usingLegacyParameters = root.getBoolAttribute ("usingLegacyParameters", false);
     guiSizeSaved = root.getBoolAttribute ("guiSizeSaved", false);
-    savedWidth = root.getIntAttribute ("savedWidth", 960);
-    savedHeight = root.getIntAttribute ("savedHeight", 540);
+    // A missing size is the file's old default; a size that is there but
+    // unreadable is no size, which the editor opens at its default.
+    const auto readSize = [&root] (const char* name, int missing)
+    {
+        return root.hasAttribute (name) ? NumberText::intAttribute (root, name, 0) : missing;
+    };
+
+    savedWidth = readSize ("savedWidth", 960);
+    savedHeight = readSize ("savedHeight", 540);
 
     newsfeedOverrides.clear();
 
@@ -183,7 +191,7 @@ void QX_PluginSettings::readFrom (const juce::XmlElement& root)
         customSettings.clear();
 
         for (int i = 0; i < custom->getNumAttributes(); ++i)
-            customSettings.push_back ({ custom->getAttributeName (i), custom->getAttributeValue (i).getDoubleValue(), i });
+            customSettings.push_back ({ custom->getAttributeName (i), NumberText::toDouble (custom->getAttributeValue (i)).value_or (0.0), i });
     }
 }
 

@@ -1,6 +1,7 @@
 #include "state/PluginStateFormat.h"
 
 #include "processor/KavrelAudioProcessor.h"
+#include "state/NumberText.h"
 
 namespace ostrel
 {
@@ -8,6 +9,13 @@ namespace ostrel
 namespace
 {
     constexpr int majorVersion = 1, minorVersion = 0, revisionVersion = 1;
+
+    // A stored parameter value, held to the normalised range before it is made
+    // a float: a damaged "1e39" would otherwise not fit one.
+    float normalisedAttribute (const juce::XmlElement& element, const juce::String& name, float fallback)
+    {
+        return (float) juce::jlimit (0.0, 1.0, NumberText::doubleAttribute (element, name, (double) fallback));
+    }
 }
 
 juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterName)
@@ -49,21 +57,21 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
         return;
 
     processor.currentPresetName.set (element.getStringAttribute ("presetName"));
-    processor.loadedVersion.set ({ element.getIntAttribute ("majorVersion"),
-                                   element.getIntAttribute ("minorVersion"),
-                                   element.getIntAttribute ("revisionVersion") });
+    processor.loadedVersion.set ({ NumberText::intAttribute (element, "majorVersion", 0),
+                                   NumberText::intAttribute (element, "minorVersion", 0),
+                                   NumberText::intAttribute (element, "revisionVersion", 0) });
 
     if (use == Use::hostProject)
     {
-        if (const auto width = element.getIntAttribute ("newCurrentWidth"); width > 0)
+        if (const auto width = NumberText::intAttribute (element, "newCurrentWidth", 0); width > 0)
             processor.currentWidth.store (width);
 
-        if (const auto height = element.getIntAttribute ("newCurrentHeight"); height > 0)
+        if (const auto height = NumberText::intAttribute (element, "newCurrentHeight", 0); height > 0)
             processor.currentHeight.store (height);
 
         // Told to the host like every other restored value: an LV2 host that
         // never heard of it would send its own, older HQ back with the next block.
-        processor.getParameterHandle (HQ).setValueNotifyingHost ((float) element.getDoubleAttribute ("isHQ", 0.0));
+        processor.getParameterHandle (HQ).setValueNotifyingHost (normalisedAttribute (element, "isHQ", 0.0f));
         processor.settings->presetModified = element.getBoolAttribute ("presetModified", false);
 
         // A project names its preset, not the file it came from.
@@ -79,9 +87,7 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
             continue;
 
         const auto attribute = attributeNameFor (name);
-        const auto value = element.hasAttribute (attribute) ? (float) element.getDoubleAttribute (attribute)
-                                                            : parameter.getDefaultValue();
-        parameter.setValueNotifyingHost (value);
+        parameter.setValueNotifyingHost (normalisedAttribute (element, attribute, parameter.getDefaultValue()));
     }
 }
 

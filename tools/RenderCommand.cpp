@@ -2,6 +2,7 @@
 // loads it, into a WAV file.
 
 #include "parameters/ParameterTable.h"
+#include "state/NumberText.h"
 #include "state/XmlFileReader.h"
 #include "tools/DemoSignal.h"
 #include "tools/PluginHost.h"
@@ -127,21 +128,21 @@ namespace
             else if (arg == "--preset")                 options.preset = juce::File::getCurrentWorkingDirectory().getChildFile (value);
             else if (arg == "-r" || arg == "--rate")
             {
-                options.sampleRate = value.getDoubleValue();
+                options.sampleRate = NumberText::toDouble (value).value_or (0.0);
 
                 if (! isNumber (value) || options.sampleRate < 8000.0 || options.sampleRate > 384000.0)
                     return "bad sample rate '" + value + "' (8000 to 384000)";
             }
             else if (arg == "-b" || arg == "--block")
             {
-                options.blockSize = value.getIntValue();
+                options.blockSize = NumberText::toInt (value).value_or (0);
 
                 if (! value.containsOnly ("0123456789") || options.blockSize < 1 || options.blockSize > 65536)
                     return "bad block size '" + value + "' (1 to 65536)";
             }
             else if (arg == "-t" || arg == "--tail")
             {
-                options.tailSeconds = value.getDoubleValue();
+                options.tailSeconds = NumberText::toDouble (value).value_or (-1.0);
 
                 if (! isNumber (value) || options.tailSeconds < 0.0 || options.tailSeconds > 600.0)
                     return "bad tail '" + value + "' (0 to 600 seconds)";
@@ -160,7 +161,9 @@ namespace
 
                 const auto isText = arg == "--text";
 
-                if (! isText && (! isNumber (setting) || setting.getDoubleValue() < 0.0 || setting.getDoubleValue() > 1.0))
+                const auto number = NumberText::toDouble (setting).value_or (-1.0);
+
+                if (! isText && (! isNumber (setting) || number < 0.0 || number > 1.0))
                     return "bad value '" + setting + "' for " + id + ": --set takes a normalised value from 0 to 1 (use --text for a value text)";
 
                 options.settings.push_back ({ index, setting, isText });
@@ -278,7 +281,7 @@ namespace
                 const auto attribute = parameter->getName (100).removeCharacters (" ");
 
                 if (attribute != "HQ")
-                    parameter->setValueNotifyingHost ((float) preset->getDoubleAttribute (attribute, parameter->getDefaultValue()));
+                    parameter->setValueNotifyingHost ((float) juce::jlimit (0.0, 1.0, NumberText::doubleAttribute (*preset, attribute, parameter->getDefaultValue())));
             }
         }
 
@@ -288,7 +291,7 @@ namespace
                 return fail ("the plug-in has no parameter at index " + juce::String (setting.index));
 
             auto* parameter = parameters[setting.index];
-            const auto value = setting.isText ? parameter->getValueForText (setting.value) : (float) setting.value.getDoubleValue();
+            const auto value = setting.isText ? parameter->getValueForText (setting.value) : (float) NumberText::toDouble (setting.value).value_or (0.0);
             parameter->setValueNotifyingHost (value);
         }
 

@@ -103,7 +103,7 @@ TEST (QuantisationNoise, GivesEveryChipItsOwnGeneratorsNoise)
             std::array<juce::Random, QuantisationNoise::numChips> generators;
 
             for (size_t c = 0; c < generators.size(); ++c)
-                generators[c].setSeed (seed + (std::int64_t) c);
+                generators[c].setSeed ((std::int64_t) ((std::uint64_t) seed + c));
 
             for (int n = 0; n < 10 * QuantisationNoise::blockLength + 3; ++n)
             {

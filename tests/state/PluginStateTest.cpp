@@ -331,8 +331,8 @@ TEST (PluginState, BrokenAndHostileBlobsNeverCrashAndNeverHalfApply)
                 auto xml = PluginStateFormat::unwrap (valid.getData(), (int) valid.getSize());
                 ASSERT_NE (xml, nullptr);
                 const auto attribute = random.nextInt (xml->getNumAttributes());
-                const juce::String hostile[] { "1e39", "-1e39", "nan", "inf", "abc", "", "99999999999999999999", "0x10" };
-                xml->setAttribute (xml->getAttributeName (attribute), hostile[random.nextInt (8)]);
+                const juce::String hostile[] { "1e39", "-1e39", "nan", "inf", "abc", "", "99999999999999999999", "0x10", "1e99999999999" };
+                xml->setAttribute (xml->getAttributeName (attribute), hostile[random.nextInt ((int) std::size (hostile))]);
                 blob = wrap (*xml);
                 break;
             }
