@@ -1,5 +1,7 @@
 #include "controls/QX_ImageButton.h"
 
+#include "controls/PanelButtonHandler.h"
+
 namespace ostrel
 {
 
@@ -109,6 +111,18 @@ void QX_ImageButton::timerCallback()
         popupDisplay->showText (helpText);
 
     stopTimer();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> QX_ImageButton::createAccessibilityHandler()
+{
+    if (getRadioGroupId() != 0)
+        return std::make_unique<PanelButtonHandler> (*this, juce::AccessibilityRole::radioButton, nullptr);
+
+    if (parameter == nullptr)
+        return std::make_unique<PanelButtonHandler> (*this, juce::AccessibilityRole::button, nullptr);
+
+    return std::make_unique<PanelButtonHandler> (*this, juce::AccessibilityRole::toggleButton,
+                                                 [this] { return parameter->getCurrentValueAsText(); });
 }
 
 } // namespace ostrel

@@ -41,6 +41,11 @@ public:
     */
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** A switch with its parameter's text as the value, or one key of the
+        time switch; with the help bubble's text as the reader's help.
+    */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
+
     /** Called with -1 or +1 for Left or Right (the time-switch keys). */
     std::function<void (int step)> onStepKey;
 

@@ -1,5 +1,7 @@
 #include "controls/QX_TextButton.h"
 
+#include "controls/PanelButtonHandler.h"
+
 namespace ostrel
 {
 
@@ -66,6 +68,17 @@ QX_TextButton::~QX_TextButton()
     setLookAndFeel (nullptr);
 }
 
+bool QX_TextButton::keyPressed (const juce::KeyPress& key)
+{
+    if (isEnabled() && (key == juce::KeyPress::spaceKey || key == juce::KeyPress::returnKey))
+    {
+        triggerClick();
+        return true;
+    }
+
+    return juce::TextButton::keyPressed (key);
+}
+
 void QX_TextButton::mouseEnter (const juce::MouseEvent&)
 {
     // The button lights only once pressed with the pointer over it, so a bar
@@ -98,6 +111,19 @@ void QX_TextButton::timerCallback()
         popupDisplay->showText (helpText);
 
     stopTimer();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> QX_TextButton::createAccessibilityHandler()
+{
+    const auto isSwitch = getClickingTogglesState();
+    auto value = readerValue;
+
+    if (value == nullptr && isSwitch)
+        value = [this] { return juce::String (getToggleState() ? "On" : "Off"); };
+
+    return std::make_unique<PanelButtonHandler> (*this, isSwitch ? juce::AccessibilityRole::toggleButton
+                                                                 : juce::AccessibilityRole::button,
+                                                 std::move (value));
 }
 
 } // namespace ostrel

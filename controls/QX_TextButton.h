@@ -39,6 +39,9 @@ public:
     QX_TextButton (juce::Colour textColourOff, juce::Colour textColourOn);
     ~QX_TextButton() override;
 
+    /** Space or Return clicks the button, as the pointer does. */
+    bool keyPressed (const juce::KeyPress&) override;
+
     void mouseEnter (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;
 
@@ -52,6 +55,16 @@ public:
 
     /** Show the help bubble after hovering. */
     bool helpEnabled = false;
+
+    /** What a screen reader reads as the button's value ("A"); without it a
+        switch reads "On" or "Off" and a button that only acts has none.
+    */
+    std::function<juce::String()> readerValue;
+
+    /** A switch when a click toggles it, otherwise a button; with the help
+        bubble's text as the reader's help.
+    */
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     QX_TextButtonLAF buttonLookAndFeel;
 

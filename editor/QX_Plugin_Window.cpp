@@ -76,6 +76,9 @@ namespace
         { "resetButton", 0xf01e, 15.0f, 24.0f, "Reset Preset" }
     };
 
+    // The icon font's "copy" glyph, for the A/B copy.
+    constexpr juce::juce_wchar copyGlyph = 0xf0c5;
+
     juce::Font iconFont (float height)
     {
         return juce::Font (iconTypeface()).withHeight (height);
@@ -304,6 +307,11 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
     // Added last, so the veil and the card cover every control.
     aboutBox.card.setFinalTexts();
     addChildComponent (aboutBox);
+    aboutBox.onClose = [this]
+    {
+        if (logoMenu.isShowing())
+            logoMenu.grabKeyboardFocus();
+    };
 
     setUpKeyboardFocus();
     setUpAccessibility();
@@ -363,7 +371,7 @@ juce::Array<juce::Component*> QX_Plugin_Window::getFocusOrder()
 
     const auto position = processor.getTimeSwitchPosition();
 
-    return { &logoMenu, hqButton.get(), randButton.get(), resetButton.get(), prevButton.get(), &presetMenu,
+    return { &logoMenu, slotButton.get(), slotCopyButton.get(), hqButton.get(), randButton.get(), resetButton.get(), prevButton.get(), &presetMenu,
              nextButton.get(), saveButton.get(), delButton.get(), &newsfeed,
              knob ("returnSlider"), knob ("toneSlider"), knob ("directSlider"), imageButtonList[3],
              knob ("delayTimeSlider"), knob ("feedbackSlider"), imageButtonList[4 + position],
@@ -432,7 +440,7 @@ void QX_Plugin_Window::setUpAccessibility()
     // What a screen reader says for each control, in the order Tab visits
     // them; the component names stay as the look-and-feel knows them.
     const char* const titles[] {
-        "Menu", "HQ", "Randomise", "Revert preset", "Previous preset", "Preset", "Next preset", "Save preset",
+        "Menu", "A/B compare", "Copy A to B", "HQ", "Randomise", "Revert preset", "Previous preset", "Preset", "Next preset", "Save preset",
         "Delete preset", "News", "Return", "Tone", "Volume", "Mix mode", "Delay", "Regen", "Time switch", "Sync",
         "FX mode", "Sweep freq", "Depth", "Power", "Input", "Fbk gain", "Clk trimmer", "Ducking", "Mix", "Output"
     };
@@ -456,6 +464,15 @@ void QX_Plugin_Window::setUpAccessibility()
     }
 
     hqButton->setHelpText (hqButton->helpText);
+    slotButton->readerValue = [this] { return SoundSlots::letterFor (processor.soundSlots.getActiveSlot()); };
+    slotButton->setHelpText (slotButton->helpText);
+
+    // The switches and HQ read as switches; the icons as buttons.
+    for (auto* button : std::initializer_list<QX_TextButton*> { hqButton.get(), slotButton.get(), slotCopyButton.get() })
+        button->invalidateAccessibilityHandler();
+
+    for (auto* button : iconButtonsInOrder())
+        (*button)->invalidateAccessibilityHandler();
 
     // The pictures say nothing a reader needs; the meter reads its level.
     background.setAccessible (false);
@@ -578,6 +595,43 @@ void QX_Plugin_Window::buildPresetBar()
     hqButton->parentForPopups = this;
     hqButton->helpText = "Oversampling";
     setBubbleColours (*hqButton);
+
+    slotButton = std::make_unique<SlotSwitchButton> (juce::Colour (0x80e1dfde), juce::Colour (0xffe1dfde));
+    addAndMakeVisible (*slotButton);
+    slotButton->setName ("slotButton");
+    slotButton->buttonLookAndFeel.buttonFont = boldFont (15.0f);
+    slotButton->addListener (this);
+    slotButton->helpEnabled = true;
+    slotButton->parentForPopups = this;
+    slotButton->helpText = "Compare A/B";
+    setBubbleColours (*slotButton);
+
+    slotCopyButton = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
+    addAndMakeVisible (*slotCopyButton);
+    slotCopyButton->setName ("slotCopyButton");
+    slotCopyButton->setButtonText (juce::String::charToString (copyGlyph));
+    slotCopyButton->buttonLookAndFeel.buttonFont = iconFont (15.0f);
+    slotCopyButton->addListener (this);
+    slotCopyButton->helpEnabled = true;
+    slotCopyButton->parentForPopups = this;
+    setBubbleColours (*slotCopyButton);
+    showSlots();
+}
+
+void QX_Plugin_Window::showSlots()
+{
+    // The copy goes from the slot that plays to the other; its help, title
+    // and the switch's lit letter follow the slot.
+    const auto active = processor.soundSlots.getActiveSlot();
+    const auto copyText = "Copy " + SoundSlots::letterFor (active) + " to " + SoundSlots::letterFor (SoundSlots::otherThan (active));
+    slotButton->setToggleState (active == SoundSlots::Slot::b, juce::dontSendNotification);
+
+    if (slotCopyButton->helpText != copyText)
+    {
+        slotCopyButton->helpText = copyText;
+        slotCopyButton->setTitle (copyText);
+        slotCopyButton->setHelpText (copyText);
+    }
 }
 
 std::array<std::unique_ptr<QX_TextButton>*, 6> QX_Plugin_Window::iconButtonsInOrder()
@@ -648,8 +702,7 @@ void QX_Plugin_Window::runLogoMenuItem (int itemId)
     }
     else if (itemId == aboutItem)
     {
-        aboutBox.setVisible (true);
-        aboutBox.toFront (false);
+        aboutBox.show();
     }
     else if (itemId == settingsItem)
     {
@@ -721,6 +774,8 @@ void QX_Plugin_Window::layoutTopBar()
     resetButton->setBounds (prevButton->getX() - side, y, side, side);
     randButton->setBounds (resetButton->getX() - side, y, side, side);
     hqButton->setBounds (randButton->getX() - side, y - 2, side, side);
+    slotCopyButton->setBounds (hqButton->getX() - side - side / 3, y, side, side);
+    slotButton->setBounds (slotCopyButton->getX() - 2 * side, y - 2, 2 * side, side);
 
     const auto buttons = iconButtonsInOrder();
 
@@ -728,6 +783,8 @@ void QX_Plugin_Window::layoutTopBar()
         (*buttons[i])->buttonLookAndFeel.buttonFont = iconFont (iconButtons[i].layoutHeight);
 
     hqButton->buttonLookAndFeel.buttonFont = boldFont (24.0f);
+    slotButton->buttonLookAndFeel.buttonFont = boldFont (24.0f);
+    slotCopyButton->buttonLookAndFeel.buttonFont = iconFont (24.0f);
 
     newsfeed.setBounds (delButton->getRight() - 20, 4, 80, 80);
 
@@ -862,6 +919,14 @@ void QX_Plugin_Window::buttonClicked (juce::Button* button)
         hq.endChangeGesture();
         processor.notifyHostOfUserEdit();
     }
+    else if (button == slotButton.get())
+    {
+        presetLibrary->switchSoundSlot();
+        showSlots();
+        refreshControls();
+    }
+    else if (button == slotCopyButton.get())
+        presetLibrary->copySoundToOtherSlot();
     else if (button == prevButton.get())
         presetMenu.selectPrevious();
     else if (button == nextButton.get())
@@ -1034,6 +1099,7 @@ void QX_Plugin_Window::refreshControls()
     versionLabel.setText (JucePlugin_Name " - v" JucePlugin_VersionString, juce::dontSendNotification);
 
     hqButton->setToggleState (processor.getParameterHandle (HQ).getValue() >= 0.5f, juce::dontSendNotification);
+    showSlots();
 
     animationList[0]->setValue (meterDecibels (processor.getSignalChain().getEngine().getWetLevel()), juce::dontSendNotification);
 
@@ -1053,7 +1119,6 @@ void QX_Plugin_Window::refreshControls()
         const auto isOn = i == 0 ? parameter.getValue() > 0.5f : parameter.getValue() >= 0.5f;
         button->setToggleState (isOn, juce::dontSendNotification);
         button->helpText = parameter.getText (isOn ? 1.0f : 0.0f, 1);
-        button->setDescription (parameter.getCurrentValueAsText());
         button->setHelpText (button->helpText);
     }
 

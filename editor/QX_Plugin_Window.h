@@ -9,6 +9,7 @@
 #include "controls/QX_ResizableLabel.h"
 #include "controls/QX_ScaledImage.h"
 #include "controls/QX_TextButton.h"
+#include "controls/SlotSwitchButton.h"
 #include "editor/QX_NewAboutComponent.h"
 #include "lookandfeel/PanelTheme.h"
 #include "lookandfeel/pluginLookAndFeel.h"
@@ -121,11 +122,16 @@ public:
     QX_ComboBox logoMenu;
     QX_PresetMenu presetMenu;
     std::unique_ptr<QX_TextButton> prevButton, nextButton, saveButton, delButton, randButton, resetButton, hqButton;
+
+    /** A/B compare: the slot switch and the copy to the other slot. */
+    std::unique_ptr<SlotSwitchButton> slotButton;
+    std::unique_ptr<QX_TextButton> slotCopyButton;
     juce::Label versionLabel;
     QX_NewAboutComponent aboutBox;
     QX_NewsFeedComponent newsfeed { panelLightColour };
 
-    /** The controls in the order Tab visits them: the logo, the preset bar,
+    /** The controls in the order Tab visits them: the logo, the preset bar
+        (A/B compare first),
         the panel from left to right and top to bottom (the time switch once,
         at its selected key), then the bottom row from left to right.
     */
@@ -150,6 +156,7 @@ private:
     void setUpKeyboardFocus();
     void setUpAccessibility();
     void showTimeSwitchFocus (int position);
+    void showSlots();
 
     /** The six icon buttons of the preset bar, in the order of their looks. */
     std::array<std::unique_ptr<QX_TextButton>*, 6> iconButtonsInOrder();

@@ -2,6 +2,7 @@
 
 #include "presets/PresetFiles.h"
 #include "processor/KavrelAudioProcessor.h"
+#include "state/PluginStateFormat.h"
 
 namespace ostrel
 {
@@ -210,6 +211,38 @@ void PresetLibrary::randomise (juce::Random& presetRandom)
     }
 
     markModified();
+    processor.notifyHostOfUserEdit();
+}
+
+void PresetLibrary::switchSoundSlot()
+{
+    const auto sound = processor.soundSlots.switchSlot (PluginStateFormat::liveSound (processor));
+    auto changed = false;
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
+        const auto value = sound[(size_t) i];
+
+        if (i == HQ || processor.parameterLocks[(size_t) i].load() || parameter.getValue() == value)
+            continue;
+
+        parameter.beginChangeGesture();
+        parameter.setValueNotifyingHost (value);
+        parameter.endChangeGesture();
+        changed = true;
+    }
+
+    // The slot played is part of the project even when both sound alike.
+    if (changed)
+        markModified();
+
+    processor.notifyHostOfUserEdit();
+}
+
+void PresetLibrary::copySoundToOtherSlot()
+{
+    processor.soundSlots.copyToOther (PluginStateFormat::liveSound (processor));
     processor.notifyHostOfUserEdit();
 }
 

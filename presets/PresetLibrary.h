@@ -50,6 +50,15 @@ public:
     */
     void randomise (juce::Random& presetRandom);
 
+    /** A/B compare: keeps the live sound in the active slot and plays the
+        other. Each unlocked parameter that differs takes the other slot's
+        value as one complete host gesture; HQ stays as it is.
+    */
+    void switchSoundSlot();
+
+    /** A/B compare: copies the live sound into the other slot. */
+    void copySoundToOtherSlot();
+
     /** Marks the sound as changed since the last load or save. */
     void markModified();
 

@@ -4,6 +4,7 @@
 #include "engine/SignalChain.h"
 #include "newsfeed/QX_NewsfeedProcessor.h"
 #include "parameters/QX_NewFloatParameter.h"
+#include "presets/SoundSlots.h"
 #include "settings/QX_PluginSettings.h"
 #include "state/LockedValue.h"
 
@@ -136,6 +137,11 @@ public:
 
     /** Index of the preset last loaded from the preset menu; any thread. */
     std::atomic<float> loadedPresetIndex { 0.0f };
+
+    /** A/B compare: which slot plays and the other slot's sound, stored in
+        the host state; any thread but the audio thread.
+    */
+    SoundSlots soundSlots;
 
 private:
     //==============================================================================

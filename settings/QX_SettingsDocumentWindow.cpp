@@ -10,6 +10,9 @@ QX_SettingsDocumentWindow::QX_SettingsDocumentWindow()
 {
     setName ("Settings");
     setTitleBarTextCentred (true);
+
+    // The window hands the keyboard to its first control whenever it gets it.
+    setWantsKeyboardFocus (false);
 }
 
 QX_SettingsDocumentWindow::~QX_SettingsDocumentWindow()
@@ -20,6 +23,15 @@ QX_SettingsDocumentWindow::~QX_SettingsDocumentWindow()
 void QX_SettingsDocumentWindow::closeButtonPressed()
 {
     setVisible (false);
+}
+
+bool QX_SettingsDocumentWindow::keyPressed (const juce::KeyPress& key)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return juce::DocumentWindow::keyPressed (key);
+
+    closeButtonPressed();
+    return true;
 }
 
 } // namespace ostrel

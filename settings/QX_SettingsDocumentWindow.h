@@ -6,7 +6,7 @@ namespace ostrel
 {
 
 /** The window around the settings: titled "Settings", with only a close
-    button, which hides it.
+    button, which hides it, as Escape does.
 
     Message thread only.
 */
@@ -18,6 +18,9 @@ public:
 
     /** Hides the window; nothing is saved. */
     void closeButtonPressed() override;
+
+    /** Escape hides the window, as its close button does. */
+    bool keyPressed (const juce::KeyPress&) override;
 
     static constexpr juce::uint32 backgroundColour = 0xff242424;
 

@@ -37,6 +37,17 @@ public:
         }
     }
 
+    /** Changes the value in place under the lock, so no other change can
+        come between reading and writing it; returns what the change returns.
+        The change must be short and must not touch this value again.
+    */
+    template <typename Change>
+    auto update (Change&& change)
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return change (value);
+    }
+
 private:
     mutable std::mutex lock;
     Value value {};

@@ -23,6 +23,59 @@ juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterN
     return parameterName.removeCharacters (" ");
 }
 
+SoundSlots::Sound PluginStateFormat::liveSound (const KavrelAudioProcessor& processor)
+{
+    SoundSlots::Sound sound {};
+
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] = processor.getParameterHandle ((ParameterIndex) i).getValue();
+
+    return sound;
+}
+
+void PluginStateFormat::writeSound (const KavrelAudioProcessor& processor, juce::XmlElement& element, const SoundSlots::Sound& sound)
+{
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto name = processor.getParameterHandle ((ParameterIndex) i).getName (1024);
+
+        if (name != "HQ")
+            element.setAttribute (attributeNameFor (name), (double) sound[(size_t) i]);
+    }
+}
+
+void PluginStateFormat::readSoundSlots (KavrelAudioProcessor& processor, const juce::XmlElement& element)
+{
+    const auto active = element.getStringAttribute (activeSlotAttribute) == "B" ? SoundSlots::Slot::b : SoundSlots::Slot::a;
+    const auto otherLetter = SoundSlots::letterFor (SoundSlots::otherThan (active));
+
+    for (auto* child : element.getChildWithTagNameIterator (soundSlotElementName))
+    {
+        if (child->getStringAttribute ("slot") != otherLetter)
+            continue;
+
+        // Read like the live sound: a missing or unreadable value is the
+        // parameter's default; HQ stays out of it.
+        auto other = liveSound (processor);
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
+            const auto name = parameter.getName (1024);
+
+            if (name != "HQ")
+                other[(size_t) i] = normalisedAttribute (*child, attributeNameFor (name), parameter.getDefaultValue());
+        }
+
+        processor.soundSlots.restore (active, other);
+        return;
+    }
+
+    // A project from before A/B, or one without the other slot: both slots
+    // start equal.
+    processor.soundSlots.restore (active, std::nullopt);
+}
+
 void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlElement& element, Use use)
 {
     element.setAttribute ("presetName", processor.currentPresetName.get());
@@ -30,14 +83,8 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     element.setAttribute ("minorVersion", minorVersion);
     element.setAttribute ("revisionVersion", revisionVersion);
 
-    for (int i = 0; i < numParameters; ++i)
-    {
-        const auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
-        const auto name = parameter.getName (1024);
-
-        if (name != "HQ")
-            element.setAttribute (attributeNameFor (name), (double) parameter.getValue());
-    }
+    const auto live = liveSound (processor);
+    writeSound (processor, element, live);
 
     if (use != Use::hostProject)
         return;
@@ -49,6 +96,19 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     // A project saved with unsaved preset changes reopens showing them as
     // such; states without the attribute read as unmodified.
     element.setAttribute ("presetModified", processor.settings->presetModified.load() ? 1 : 0);
+
+    // Both A/B slots, each under its letter: the active one is the live
+    // sound above, the other the slot's own (or the live one while it
+    // follows it).
+    const auto active = processor.soundSlots.getActiveSlot();
+    element.setAttribute (activeSlotAttribute, SoundSlots::letterFor (active));
+
+    for (const auto slot : { SoundSlots::Slot::a, SoundSlots::Slot::b })
+    {
+        auto* child = element.createNewChildElement (soundSlotElementName);
+        child->setAttribute ("slot", SoundSlots::letterFor (slot));
+        writeSound (processor, *child, slot == active ? live : processor.soundSlots.getOtherSound().value_or (live));
+    }
 }
 
 void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use)
@@ -76,6 +136,7 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
 
         // A project names its preset, not the file it came from.
         processor.currentPresetPath.set ({});
+        readSoundSlots (processor, element);
     }
 
     for (int i = 0; i < numParameters; ++i)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "presets/SoundSlots.h"
+
 #include <juce_core/juce_core.h>
 
 namespace ostrel
@@ -16,6 +18,13 @@ struct PluginStateFormat
 {
     static constexpr const char* rootElementName = "KavrelTMX40_Preset";
 
+    /** In a host project: the letter of the A/B slot that plays, and one child
+        element per slot holding its sound under the same attributes as the
+        root.
+    */
+    static constexpr const char* activeSlotAttribute = "activeSlot";
+    static constexpr const char* soundSlotElementName = "SoundSlot";
+
     /** What an element is for. A host project carries the whole instance,
         editor size and HQ included; a preset file carries the sound only, so
         loading a preset never resizes the editor or switches HQ.
@@ -27,7 +36,8 @@ struct PluginStateFormat
     };
 
     /** Fills an element from the processor: preset name, version, every
-        parameter except HQ and, for a host project, editor size and HQ.
+        parameter except HQ and, for a host project, editor size, HQ and both
+        A/B slots.
     */
     static void write (const KavrelAudioProcessor& processor, juce::XmlElement& element, Use use);
 
@@ -36,7 +46,8 @@ struct PluginStateFormat
         defaults; editor size, HQ and the unsaved-changes mark are taken from a
         host project only, where a missing "isHQ" switches HQ off, a missing
         "presetModified" reads as unmodified and a missing size keeps the
-        current.
+        current. A host project without the A/B slots opens with slot A
+        active and both slots equal.
     */
     static void read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use);
 
@@ -47,6 +58,13 @@ struct PluginStateFormat
 
     /** The attribute a parameter is stored under: its name without blanks. */
     static juce::String attributeNameFor (const juce::String& parameterName);
+
+    /** The parameters' current normalised values, by parameter index. */
+    static SoundSlots::Sound liveSound (const KavrelAudioProcessor& processor);
+
+private:
+    static void writeSound (const KavrelAudioProcessor&, juce::XmlElement&, const SoundSlots::Sound&);
+    static void readSoundSlots (KavrelAudioProcessor&, const juce::XmlElement&);
 };
 
 } // namespace ostrel

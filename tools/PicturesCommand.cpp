@@ -16,6 +16,9 @@
 
 #include <X11/Xlib.h>
 
+// Xlib names an event type KeyPress; the framework's class of that name is meant below.
+#undef KeyPress
+
 #include <cstdlib>
 #include <iostream>
 
@@ -266,6 +269,20 @@ namespace
         ok = writePng (snapshotWithMenus (*editor), outputFolder.getChildFile ("editor-logo-menu.png")) && ok;
         juce::PopupMenu::dismissAllActiveMenus();
         runMessages (100);
+
+        // From the keyboard with A/B in use: B plays a longer echo, and Tab
+        // has just brought the focus ring to the Delay knob.
+        panel.slotButton->triggerClick();
+        runMessages (100);
+        processor.getParameterHandle (DELTIME).setValueNotifyingHost (0.15f);
+        panel.imageButtonList[3]->grabKeyboardFocus();
+
+        if (auto* peer = editor->getPeer())
+            peer->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey));
+
+        panel.updatePanel();
+        runMessages (200);
+        ok = writePng (editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f), outputFolder.getChildFile ("editor-keyboard.png")) && ok;
 
         auto& settings = panel.getSettingsWindow().getContent();
         ok = writePng (settings.createComponentSnapshot (settings.getLocalBounds(), true, 2.0f), outputFolder.getChildFile ("settings.png")) && ok;

@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # The test command: installs the dependencies, builds everything (Release, with
 # tests and benchmarks) and runs every test; then builds the engine and its
-# tests for 64-bit ARM and runs them under emulation. Exits non-zero on any
-# failure.
+# tests for 64-bit ARM and runs them under emulation; then builds the tests
+# once more with AddressSanitizer and UndefinedBehaviorSanitizer and runs them.
+# Exits non-zero on any failure.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KAVREL_BUILD_DIR:-$root/build}"
 arm_build="$build/aarch64"
+sanitizer_build="$build/sanitize"
 
 "$root/tools/install-dependencies.sh" --tests
 
@@ -27,3 +29,18 @@ cmake --build "$arm_build" --parallel "$(nproc)"
 # suite takes some ten minutes on two cores, nearly all of it in the stability
 # and timing runs, which are the ones that matter most on another processor.
 ctest --test-dir "$arm_build" --output-on-failure --parallel "$(nproc)" --timeout 1800
+
+# Every test again with the sanitizers in every library, the framework's too:
+# a use of freed memory, an overflow, a leak or undefined behaviour fails the
+# test. -O1 with line tables only: some 40 % less compile time than -O2 -g,
+# still quick enough for the engine's long runs, and every report names its
+# lines.
+# The build gives ctest the sanitizers' settings, and skips (with the reason)
+# the tests that cannot run beside AddressSanitizer, which the Release build
+# above runs.
+sanitizer_flags="-O1 -g1 -DNDEBUG"
+"$root/tools/configure-build.sh" "$sanitizer_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$sanitizer_flags" -DCMAKE_C_FLAGS_RELWITHDEBINFO="$sanitizer_flags" \
+    -DKAVREL_BUILD_TESTS=ON -DKAVREL_SANITIZERS=ON
+cmake --build "$sanitizer_build" --parallel "$(nproc)"
+ctest --test-dir "$sanitizer_build" --output-on-failure --parallel "$(nproc)" --timeout 1800

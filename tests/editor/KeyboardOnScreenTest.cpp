@@ -114,7 +114,7 @@ TEST_F (KeyboardOnScreen, TabVisitsEveryControlInReadingOrderAndShiftTabGoesBack
     ASSERT_TRUE (keys.isReady()) << "the display has no X test extension";
 
     const juce::StringArray expected {
-        "logoMenu", "hqButton", "randButton", "resetButton", "prevButton", "presetMenu", "nextButton", "saveButton",
+        "logoMenu", "slotButton", "slotCopyButton", "hqButton", "randButton", "resetButton", "prevButton", "presetMenu", "nextButton", "saveButton",
         "delButton", "news", "returnSlider", "toneSlider", "directSlider", "mixModeButton", "delayTimeSlider",
         "feedbackSlider", "delSelector" + juce::String (processor.getTimeSwitchPosition()), "syncButton",
         "echoModeButton", "modRateSlider", "modDepthSlider", "powerButton",
@@ -197,6 +197,25 @@ TEST_F (KeyboardOnScreen, EveryKeyChangesItsControlInOneGestureAndMarksThePreset
         EXPECT_TRUE (processor.settings->presetModified);
     }
 
+    // Space and Return on A/B compare switch the slot; the sound changes as
+    // one gesture per parameter.
+    auto& delayTime = processor.getParameterHandle (DELTIME);
+    delayTime.setValueNotifyingHost (0.2f);
+    named ("slotButton")->grabKeyboardFocus();
+    test::runMessageLoop (50);
+    keys.press (XK_space);
+    test::runMessageLoop (50);
+    EXPECT_EQ (processor.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+    delayTime.setValueNotifyingHost (0.6f);
+    {
+        test::GestureRecorder host (delayTime);
+        keys.press (XK_Return);
+        test::runMessageLoop (50);
+        EXPECT_EQ (processor.soundSlots.getActiveSlot(), SoundSlots::Slot::a);
+        EXPECT_FLOAT_EQ (delayTime.getValue(), 0.2f);
+        EXPECT_EQ (host.getShape(), "bve");
+    }
+
     // Return on a knob opens its typing box.
     auto* delay = dynamic_cast<FilmStripKnob*> (named ("delayTimeSlider"));
     ASSERT_NE (delay, nullptr);
@@ -216,27 +235,31 @@ TEST_F (KeyboardOnScreen, AScreenReaderFindsEveryControlWithItsTitleRoleAndValue
     processor.getParameterHandle (TIMESW).setValueNotifyingHost (2.0f / 3.0f);
     panel().updatePanel();
 
-    // Title, role, and the value text or state description a reader speaks
-    // (a switch is a button whose state a reader also reads as checked or not).
-    const struct { const char* title; Role role; juce::String valueOrState; } expected[] {
-        { "Menu", Role::comboBox, {} }, { "HQ", Role::button, {} }, { "Randomise", Role::button, {} },
-        { "Revert preset", Role::button, {} }, { "Previous preset", Role::button, {} }, { "Preset", Role::comboBox, processor.currentPresetName.get() },
-        { "Next preset", Role::button, {} }, { "Save preset", Role::button, {} }, { "Delete preset", Role::button, {} },
-        { "News", Role::unspecified, {} },
-        { "Return", Role::slider, processor.getParameterHandle (RLEV).getCurrentValueAsText() },
-        { "Tone", Role::slider, processor.getParameterHandle (TONE).getCurrentValueAsText() },
-        { "Volume", Role::slider, processor.getParameterHandle (DLEV).getCurrentValueAsText() },
-        { "Mix mode", Role::button, processor.getParameterHandle (MIXMODE).getCurrentValueAsText() },
-        { "Delay", Role::slider, processor.getParameterHandle (DELTIME).getCurrentValueAsText() },
-        { "Regen", Role::slider, processor.getParameterHandle (FBK).getCurrentValueAsText() },
-        { "Time switch 200 ms", Role::radioButton, {} },
-        { "Sync", Role::button, processor.getParameterHandle (SYNC).getCurrentValueAsText() }, { "FX mode", Role::button, "Reverb" },
-        { "Sweep freq", Role::slider, processor.getParameterHandle (MRATE).getCurrentValueAsText() },
-        { "Depth", Role::slider, processor.getParameterHandle (MDEPTH).getCurrentValueAsText() },
-        { "Power", Role::button, processor.getParameterHandle (POWER).getCurrentValueAsText() },
-        { "Input", Role::slider, processor.getParameterHandle (IGAIN).getCurrentValueAsText() },
-        { "Fbk gain", Role::slider, {} }, { "Clk trimmer", Role::slider, {} }, { "Ducking", Role::slider, {} },
-        { "Mix", Role::slider, {} }, { "Output", Role::slider, processor.getParameterHandle (OGAIN).getCurrentValueAsText() },
+    // Title, role, the value text a reader speaks and the help it offers.
+    const auto text = [this] (ParameterIndex index) { return processor.getParameterHandle (index).getCurrentValueAsText(); };
+    const struct { const char* title; Role role; juce::String value; juce::String help; } expected[] {
+        { "Menu", Role::comboBox, {}, {} },
+        { "A/B compare", Role::button, "A", "Compare A/B" }, { "Copy A to B", Role::button, {}, "Copy A to B" },
+        { "HQ", Role::toggleButton, "Off", "Oversampling" }, { "Randomise", Role::button, {}, "Randomize" },
+        { "Revert preset", Role::button, {}, "Reset Preset" }, { "Previous preset", Role::button, {}, "Previous Preset" },
+        { "Preset", Role::comboBox, processor.currentPresetName.get(), {} },
+        { "Next preset", Role::button, {}, "Next Preset" }, { "Save preset", Role::button, {}, "Save Preset" },
+        { "Delete preset", Role::button, {}, "Delete Preset" },
+        { "News", Role::unspecified, {}, {} },
+        { "Return", Role::slider, text (RLEV), {} },
+        { "Tone", Role::slider, text (TONE), {} },
+        { "Volume", Role::slider, text (DLEV), {} },
+        { "Mix mode", Role::toggleButton, text (MIXMODE), text (MIXMODE) },
+        { "Delay", Role::slider, text (DELTIME), {} },
+        { "Regen", Role::slider, text (FBK), {} },
+        { "Time switch 200 ms", Role::radioButton, {}, {} },
+        { "Sync", Role::toggleButton, text (SYNC), text (SYNC) }, { "FX mode", Role::toggleButton, "Reverb", "Reverb" },
+        { "Sweep freq", Role::slider, text (MRATE), {} },
+        { "Depth", Role::slider, text (MDEPTH), {} },
+        { "Power", Role::toggleButton, text (POWER), text (POWER) },
+        { "Input", Role::slider, text (IGAIN), {} },
+        { "Fbk gain", Role::slider, {}, {} }, { "Clk trimmer", Role::slider, {}, {} }, { "Ducking", Role::slider, {}, {} },
+        { "Mix", Role::slider, {}, {} }, { "Output", Role::slider, text (OGAIN), {} },
     };
 
     const auto controls = panel().getFocusOrder();
@@ -253,15 +276,17 @@ TEST_F (KeyboardOnScreen, AScreenReaderFindsEveryControlWithItsTitleRoleAndValue
         if (e.role != Role::unspecified)
             EXPECT_EQ (handler->getRole(), e.role);
 
-        if (e.valueOrState.isNotEmpty())
+        if (e.value.isNotEmpty())
         {
-            // A switch's own value reads "On" or "Off"; its description says
-            // what that means for this switch.
-            const auto* value = handler->getValueInterface();
-            const auto spoken = e.role == Role::button || value == nullptr ? handler->getDescription()
-                                                                           : value->getCurrentValueAsString();
-            EXPECT_EQ (spoken, e.valueOrState);
+            ASSERT_NE (handler->getValueInterface(), nullptr);
+            EXPECT_EQ (handler->getValueInterface()->getCurrentValueAsString(), e.value);
         }
+
+        if (e.help.isNotEmpty())
+            EXPECT_EQ (handler->getHelp(), e.help);
+
+        if (e.role == Role::toggleButton)
+            EXPECT_TRUE (handler->getCurrentState().isCheckable());
     }
 
     // The time switch reads as four radio keys, the one in use checked.
@@ -287,9 +312,58 @@ TEST_F (KeyboardOnScreen, AScreenReaderFindsEveryControlWithItsTitleRoleAndValue
     // A reader setting a value goes through one host gesture.
     auto& tone = processor.getParameterHandle (TONE);
     test::GestureRecorder host (tone);
-    controls[11]->getAccessibilityHandler()->getValueInterface()->setValue (0.25);
+    controls[13]->getAccessibilityHandler()->getValueInterface()->setValue (0.25);
     EXPECT_FLOAT_EQ (tone.getValue(), 0.25f);
     EXPECT_EQ (host.getShape(), "bve");
+
+    // A reader's press on A/B compare switches the slot, and the copy follows it.
+    controls[1]->getAccessibilityHandler()->getActions().invoke (juce::AccessibilityActionType::press);
+    test::runMessageLoop (50);
+    EXPECT_EQ (processor.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+    EXPECT_EQ (controls[1]->getAccessibilityHandler()->getValueInterface()->getCurrentValueAsString(), "B");
+    EXPECT_EQ (controls[2]->getAccessibilityHandler()->getTitle(), "Copy B to A");
+}
+
+TEST_F (KeyboardOnScreen, TheAboutBoxAndTheSettingsWindowAreReachedReadAndClosedFromTheKeyboard)
+{
+    test::requireDisplay();
+    ASSERT_TRUE (keys.isReady()) << "the display has no X test extension";
+    const auto focusedName = [this] { return nameOf (juce::Component::getCurrentlyFocusedComponent(), processor); };
+
+    // The about box takes the focus on its close button and keeps Tab inside;
+    // Escape or Return on the close button closes it and the logo has the focus again.
+    auto& about = panel().aboutBox;
+    ASSERT_NE (about.getAccessibilityHandler(), nullptr);
+    EXPECT_EQ (about.getAccessibilityHandler()->getRole(), juce::AccessibilityRole::dialogWindow);
+    EXPECT_EQ (about.getAccessibilityHandler()->getTitle(), "About");
+
+    for (const auto closingKey : { XK_Escape, XK_Return })
+    {
+        SCOPED_TRACE (XKeysymToString (closingKey));
+        panel().logoMenu.grabKeyboardFocus();
+        panel().runLogoMenuItem (QX_Plugin_Window::aboutItem);
+        test::runMessageLoop (100);
+        EXPECT_TRUE (about.isVisible());
+        EXPECT_EQ (focusedName(), "about_closeButton");
+        keys.press (XK_Tab);
+        EXPECT_TRUE (about.isParentOf (juce::Component::getCurrentlyFocusedComponent())) << focusedName();
+
+        about.card.closeButton.grabKeyboardFocus();
+        keys.press (closingKey);
+        EXPECT_FALSE (about.isVisible());
+        EXPECT_EQ (focusedName(), "logoMenu");
+    }
+
+    // The settings window comes up with the keyboard, Tab reaches its
+    // controls, and Escape closes it.
+    auto& window = panel().getSettingsWindow().getDocumentWindow();
+    panel().runLogoMenuItem (QX_Plugin_Window::settingsItem);
+    test::runMessageLoop (300);
+    ASSERT_TRUE (window.isShowing());
+    keys.press (XK_Tab);
+    EXPECT_TRUE (window.isParentOf (juce::Component::getCurrentlyFocusedComponent())) << focusedName();
+    keys.press (XK_Escape);
+    EXPECT_FALSE (window.isShowing());
 }
 
 TEST_F (KeyboardOnScreen, TheRingFollowsTheKeyboardAndAClickPutsItAway)

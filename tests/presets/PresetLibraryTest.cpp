@@ -5,6 +5,7 @@
 #include "state/PluginStateFormat.h"
 #include "state/XmlFileReader.h"
 #include "tests/common/ScriptedDialogs.h"
+#include "tests/common/SyntheticMouse.h"
 #include "tests/common/TemporaryFolder.h"
 #include "tests/common/TemporaryHome.h"
 
@@ -451,6 +452,113 @@ TEST (PresetLibrary, RandomiseLeavesProtectedAndLockedParametersAlone)
     }
 
     EXPECT_TRUE (p.settings->presetModified);
+}
+
+TEST (PresetLibrary, ABSwitchPlaysTheOtherSlotAsGesturesAndLeavesHqAndLockedValues)
+{
+    Fixture f;
+    auto& p = f.processor;
+    auto& delay = p.getParameterHandle (DELTIME);
+    auto& tone = p.getParameterHandle (TONE);
+    auto& hq = p.getParameterHandle (HQ);
+    delay.setValueNotifyingHost (0.2f);
+    tone.setValueNotifyingHost (0.4f);
+    hq.setValueNotifyingHost (1.0f);
+    p.settings->presetModified = false;
+
+    // A fresh B is a copy of A: switching changes no sound and tells the host no value.
+    {
+        test::GestureRecorder host (delay);
+        f.library.switchSoundSlot();
+        EXPECT_EQ (p.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+        EXPECT_FLOAT_EQ (delay.getValue(), 0.2f);
+        EXPECT_EQ (host.getShape(), "");
+        EXPECT_FALSE (p.settings->presetModified);
+    }
+
+    delay.setValueNotifyingHost (0.7f);
+    tone.setValueNotifyingHost (0.6f);
+    hq.setValueNotifyingHost (0.0f);
+    p.parameterLocks[TONE] = true;
+
+    {
+        test::GestureRecorder host (delay);
+        f.library.switchSoundSlot();
+        EXPECT_EQ (p.soundSlots.getActiveSlot(), SoundSlots::Slot::a);
+        EXPECT_FLOAT_EQ (delay.getValue(), 0.2f);
+        EXPECT_EQ (host.getShape(), "bve") << "one complete gesture per changed parameter";
+        EXPECT_FLOAT_EQ (tone.getValue(), 0.6f) << "a locked value stays";
+        EXPECT_EQ (hq.getValue(), 0.0f) << "HQ belongs to the project";
+        EXPECT_TRUE (p.settings->presetModified);
+    }
+
+    f.library.switchSoundSlot();
+    EXPECT_FLOAT_EQ (delay.getValue(), 0.7f) << "B kept what it played";
+
+    // Copying B over A makes both sound alike.
+    f.library.copySoundToOtherSlot();
+    EXPECT_EQ (p.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+    f.library.switchSoundSlot();
+    EXPECT_EQ (p.soundSlots.getActiveSlot(), SoundSlots::Slot::a);
+    EXPECT_FLOAT_EQ (delay.getValue(), 0.7f);
+}
+
+TEST (PresetLibrary, ABSlotsReopenWithTheProjectAndAPresetLoadChangesTheActiveSlotOnly)
+{
+    Fixture f;
+    auto& p = f.processor;
+    p.getParameterHandle (DELTIME).setValueNotifyingHost (0.2f);
+    p.getParameterHandle (FBK).setValueNotifyingHost (0.3f);
+    f.library.switchSoundSlot();
+    p.getParameterHandle (DELTIME).setValueNotifyingHost (0.7f);
+
+    juce::MemoryBlock state;
+    p.getStateInformation (state);
+
+    const auto xml = PluginStateFormat::unwrap (state.getData(), (int) state.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("activeSlot"), "B");
+    EXPECT_EQ (xml->getNumChildElements(), 2);
+
+    for (auto* slot : xml->getChildWithTagNameIterator ("SoundSlot"))
+    {
+        EXPECT_FLOAT_EQ ((float) slot->getDoubleAttribute ("Delay"), slot->getStringAttribute ("slot") == "A" ? 0.2f : 0.7f);
+        EXPECT_FLOAT_EQ ((float) slot->getDoubleAttribute ("Regen"), 0.3f);
+        EXPECT_FALSE (slot->hasAttribute ("HQ"));
+    }
+
+    {
+        test::TemporaryHome otherHome;
+        KavrelAudioProcessor reopened;
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+        EXPECT_FLOAT_EQ (reopened.getParameterHandle (DELTIME).getValue(), 0.7f);
+        const auto other = reopened.soundSlots.getOtherSound();
+        ASSERT_TRUE (other.has_value());
+        EXPECT_FLOAT_EQ ((*other)[DELTIME], 0.2f);
+    }
+
+    // A project from before A/B: slot A plays and B follows it.
+    auto old = *xml;
+    old.removeAttribute ("activeSlot");
+    old.deleteAllChildElements();
+    juce::MemoryBlock oldState;
+    juce::AudioProcessor::copyXmlToBinary (old, oldState);
+    p.setStateInformation (oldState.getData(), (int) oldState.getSize());
+    EXPECT_EQ (p.soundSlots.getActiveSlot(), SoundSlots::Slot::a);
+    EXPECT_FALSE (p.soundSlots.getOtherSound().has_value());
+    f.library.switchSoundSlot();
+    EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.7f) << "both slots equal";
+
+    // A preset lands in the slot that plays; the other keeps its sound.
+    p.setStateInformation (state.getData(), (int) state.getSize());
+    writePreset (f.presetFolder().getChildFile ("Loaded.qvp"), 0.5f);
+    ASSERT_TRUE (PresetFiles::load (p, f.presetFolder().getChildFile ("Loaded.qvp")));
+    EXPECT_EQ (p.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+    f.library.switchSoundSlot();
+    EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.2f);
+    f.library.switchSoundSlot();
+    EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.5f);
 }
 
 TEST (PresetFiles, StartupPresetFromTheFirstListedFolder)

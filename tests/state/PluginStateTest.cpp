@@ -81,10 +81,11 @@ TEST (PluginState, EnvelopeIsTheFrameworksBinaryXml)
     const char* expectedOrder[] { "presetName", "majorVersion", "minorVersion", "revisionVersion", "Power", "FXMode",
                                   "TimeSwitch", "Delay", "Regen", "Tone", "ModSweepFreq", "ModDepth", "Return", "Volume",
                                   "Sync", "MIXMODE", "InputGain", "OutputGain", "Mix", "Ducking", "FbkTrimmer",
-                                  "ClkTrimmer", "newCurrentWidth", "newCurrentHeight", "isHQ", "presetModified" };
-    ASSERT_EQ (xml->getNumAttributes(), 26);
+                                  "ClkTrimmer", "newCurrentWidth", "newCurrentHeight", "isHQ", "presetModified",
+                                  "activeSlot" };
+    ASSERT_EQ (xml->getNumAttributes(), (int) std::size (expectedOrder));
 
-    for (int i = 0; i < 26; ++i)
+    for (int i = 0; i < (int) std::size (expectedOrder); ++i)
         EXPECT_EQ (xml->getAttributeName (i), expectedOrder[i]);
 
     EXPECT_EQ (xml->getStringAttribute ("majorVersion"), "1");

@@ -1,0 +1,42 @@
+#include "controls/SlotSwitchButton.h"
+
+namespace ostrel
+{
+
+SlotSwitchButton::SlotSwitchButton (juce::Colour dimColour, juce::Colour litColour)
+    : QX_TextButton (dimColour, litColour)
+{
+    setButtonText ("A/B");
+}
+
+void SlotSwitchButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isDown)
+{
+    buttonLookAndFeel.drawButtonBackground (g, *this, findColour (juce::TextButton::buttonColourId), isHighlighted, isDown);
+
+    const auto font = buttonLookAndFeel.buttonFont;
+    const auto lit = buttonLookAndFeel.findColour (juce::TextButton::textColourOnId);
+    const auto dim = buttonLookAndFeel.findColour (juce::TextButton::textColourOffId);
+    const auto bPlays = getToggleState();
+
+    const struct { const char* text; juce::Colour colour; } parts[] {
+        { "A", bPlays ? dim : lit }, { "/", dim }, { "B", bPlays ? lit : dim }
+    };
+
+    auto width = 0.0f;
+
+    for (const auto& part : parts)
+        width += font.getStringWidthFloat (part.text);
+
+    g.setFont (font);
+    auto x = ((float) getWidth() - width) * 0.5f;
+
+    for (const auto& part : parts)
+    {
+        const auto partWidth = font.getStringWidthFloat (part.text);
+        g.setColour (part.colour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
+        g.drawText (part.text, juce::Rectangle<float> (x, 0.0f, partWidth, (float) getHeight()), juce::Justification::centred, false);
+        x += partWidth;
+    }
+}
+
+} // namespace ostrel
