@@ -26,12 +26,17 @@ QX_ComboBox::QX_ComboBox() : juce::ComboBox (juce::String())
 
 bool QX_ComboBox::keyPressed (const juce::KeyPress& key)
 {
+    return opensMenuOnKey (*this, key);
+}
+
+bool QX_ComboBox::opensMenuOnKey (juce::ComboBox& box, const juce::KeyPress& key)
+{
     if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
         return false;
 
     // A key reaches only a box on screen; a box that is not cannot show a menu.
-    if (isShowing())
-        showPopup();
+    if (box.isShowing())
+        box.showPopup();
 
     return true;
 }

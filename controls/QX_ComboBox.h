@@ -17,6 +17,12 @@ public:
     /** Return or Space opens the menu; every other key is left alone. */
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** The panel's rule for its menu boxes: Return or Space opens the box's
+        menu (when the box is on screen) and counts as handled; any other key
+        is not handled.
+    */
+    static bool opensMenuOnKey (juce::ComboBox& box, const juce::KeyPress& key);
+
     /** Shows the menu with the items ticked that isItemTicked names, or as
         the framework's box does when it is not set.
     */

@@ -1,8 +1,8 @@
 #include "presets/QX_PresetMenu.h"
 
-#include "presets/PresetFiles.h"
-
+#include "controls/QX_ComboBox.h"
 #include "controls/TitledComboBoxHandler.h"
+#include "presets/PresetFiles.h"
 
 #include <filesystem>
 
@@ -207,14 +207,7 @@ std::unique_ptr<juce::AccessibilityHandler> QX_PresetMenu::createAccessibilityHa
 
 bool QX_PresetMenu::keyPressed (const juce::KeyPress& key)
 {
-    if (key != juce::KeyPress::returnKey && key != juce::KeyPress::spaceKey)
-        return false;
-
-    // A key reaches only a box on screen; a box that is not cannot show a menu.
-    if (isShowing())
-        showPopup();
-
-    return true;
+    return QX_ComboBox::opensMenuOnKey (*this, key);
 }
 
 } // namespace ostrel

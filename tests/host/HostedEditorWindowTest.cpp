@@ -1,4 +1,5 @@
 #include "tests/common/DisplayCheck.h"
+#include "tests/common/SyntheticMouse.h"
 #include "tests/host/LoadedPlugin.h"
 
 #include <map>
@@ -6,6 +7,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 #include <atomic>
 #include <cmath>
@@ -126,6 +128,15 @@ namespace
 
             press (false);
             runMessageLoop (100);
+        }
+
+        /** Presses and releases a key of the display's keyboard. */
+        void type (KeySym key)
+        {
+            XTestFakeKeyEvent (display, XKeysymToKeycode (display, key), True, CurrentTime);
+            XTestFakeKeyEvent (display, XKeysymToKeycode (display, key), False, CurrentTime);
+            XFlush (display);
+            runMessageLoop (120);
         }
 
         juce::Colour pixelAt (juce::Point<int> screen)
@@ -348,6 +359,67 @@ TEST_P (HostedEditorWindow, EveryControlAndMenuWorksUnderARealPointerWhileAudioR
         EXPECT_EQ (hand.pixelAt (centre), juce::Colour (0xff393a3c)) << "the about card covers the middle";
         hand.click (at (1390, 40));
         EXPECT_EQ (hand.pixelAt (centre), panelColour) << "the cross closes the about box";
+
+        if (round == 0)
+        {
+            // The keyboard: Tab walks the controls until one answers Up, the
+            // first knob; Up moves it one fine step and Delete brings back its
+            // default, each one complete gesture where the format carries
+            // gestures to this host (the framework's LV2 hosting hears values only).
+            const juce::String oneGesture = GetParam() == Format::vst3 ? "bve" : "v";
+            std::vector<std::unique_ptr<test::GestureRecorder>> ears;
+
+            const auto listen = [&]
+            {
+                ears.clear();
+
+                for (auto* parameter : plugin.getParameters())
+                    ears.push_back (std::make_unique<test::GestureRecorder> (*parameter));
+            };
+
+            const auto heard = [&]
+            {
+                std::vector<int> changed;
+
+                for (size_t i = 0; i < ears.size(); ++i)
+                    if (ears[i]->getShape().isNotEmpty())
+                        changed.push_back ((int) i);
+
+                return changed;
+            };
+
+            juce::AudioProcessorParameter* knob = nullptr;
+            float before = 0.0f;
+
+            for (int tabs = 0; tabs < 30 && knob == nullptr; ++tabs)
+            {
+                hand.type (XK_Tab);
+                std::vector<float> values;
+
+                for (auto* parameter : plugin.getParameters())
+                    values.push_back (parameter->getValue());
+
+                listen();
+                hand.type (XK_Up);
+
+                if (const auto changed = heard(); ! changed.empty())
+                {
+                    ASSERT_EQ (changed.size(), 1u);
+                    knob = plugin.getParameters()[changed.front()];
+                    before = values[(size_t) changed.front()];
+                    EXPECT_EQ (ears[(size_t) changed.front()]->getShape(), oneGesture) << knob->getName (100);
+                }
+            }
+
+            ASSERT_NE (knob, nullptr) << "no control answered the keyboard";
+            EXPECT_EQ (knob->getName (100), "Return") << "the first knob in the Tab order";
+            EXPECT_NEAR (knob->getValue(), juce::jmin (1.0f, before + 0.01f), 1.0e-4f);
+
+            test::GestureRecorder host (*knob);
+            hand.type (XK_Delete);
+            EXPECT_NEAR (knob->getValue(), knob->getDefaultValue(), 1.0e-4f);
+            EXPECT_EQ (host.getShape(), oneGesture);
+        }
 
         if (round == 1)
         {
