@@ -17,8 +17,9 @@ packages=(
 if [ "${1:-}" = --tests ]; then
     packages+=(
         libgtest-dev libbenchmark-dev lilv-utils
-        # Our own LV2 host test loads the bundle through the system's lilv.
-        liblilv-dev
+        # Our own LV2 host test loads the bundle through the system's lilv;
+        # lv2_validate (from lv2-dev) checks its description with sord_validate.
+        liblilv-dev sordi
         # The window tests run in a private X display and drive a real
         # pointer through XTest; the editors' lifetimes run under memcheck.
         xvfb xauth libxtst-dev valgrind
