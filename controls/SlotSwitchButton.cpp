@@ -34,7 +34,8 @@ void SlotSwitchButton::paintButton (juce::Graphics& g, bool isHighlighted, bool 
     {
         const auto partWidth = font.getStringWidthFloat (part.text);
         g.setColour (part.colour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-        g.drawText (part.text, juce::Rectangle<float> (x, 0.0f, partWidth, (float) getHeight()), juce::Justification::centred, false);
+        g.drawText (part.text, juce::Rectangle<float> (x, 0.0f, partWidth, (float) getHeight()),
+                    juce::Justification::centred, false);
         x += partWidth;
     }
 }

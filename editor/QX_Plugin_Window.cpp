@@ -371,8 +371,8 @@ juce::Array<juce::Component*> QX_Plugin_Window::getFocusOrder()
 
     const auto position = processor.getTimeSwitchPosition();
 
-    return { &logoMenu, slotButton.get(), slotCopyButton.get(), hqButton.get(), randButton.get(), resetButton.get(), prevButton.get(), &presetMenu,
-             nextButton.get(), saveButton.get(), delButton.get(), &newsfeed,
+    return { &logoMenu, slotButton.get(), slotCopyButton.get(), hqButton.get(), randButton.get(), resetButton.get(),
+             prevButton.get(), &presetMenu, nextButton.get(), saveButton.get(), delButton.get(), &newsfeed,
              knob ("returnSlider"), knob ("toneSlider"), knob ("directSlider"), imageButtonList[3],
              knob ("delayTimeSlider"), knob ("feedbackSlider"), imageButtonList[4 + position],
              imageButtonList[2], imageButtonList[1], knob ("modRateSlider"), knob ("modDepthSlider"), imageButtonList[0],
@@ -440,9 +440,10 @@ void QX_Plugin_Window::setUpAccessibility()
     // What a screen reader says for each control, in the order Tab visits
     // them; the component names stay as the look-and-feel knows them.
     const char* const titles[] {
-        "Menu", "A/B compare", "Copy A to B", "HQ", "Randomise", "Revert preset", "Previous preset", "Preset", "Next preset", "Save preset",
-        "Delete preset", "News", "Return", "Tone", "Volume", "Mix mode", "Delay", "Regen", "Time switch", "Sync",
-        "FX mode", "Sweep freq", "Depth", "Power", "Input", "Fbk gain", "Clk trimmer", "Ducking", "Mix", "Output"
+        "Menu", "A/B compare", "Copy A to B", "HQ", "Randomise", "Revert preset", "Previous preset", "Preset",
+        "Next preset", "Save preset", "Delete preset", "News", "Return", "Tone", "Volume", "Mix mode", "Delay", "Regen",
+        "Time switch", "Sync", "FX mode", "Sweep freq", "Depth", "Power", "Input", "Fbk gain", "Clk trimmer", "Ducking",
+        "Mix", "Output"
     };
 
     const auto controls = getFocusOrder();
@@ -473,6 +474,9 @@ void QX_Plugin_Window::setUpAccessibility()
 
     for (auto* button : iconButtonsInOrder())
         (*button)->invalidateAccessibilityHandler();
+
+    // The copy's title names the slots as they are now (a project may open on B).
+    showSlots();
 
     // The pictures say nothing a reader needs; the meter reads its level.
     background.setAccessible (false);
@@ -615,7 +619,6 @@ void QX_Plugin_Window::buildPresetBar()
     slotCopyButton->helpEnabled = true;
     slotCopyButton->parentForPopups = this;
     setBubbleColours (*slotCopyButton);
-    showSlots();
 }
 
 void QX_Plugin_Window::showSlots()
@@ -626,12 +629,9 @@ void QX_Plugin_Window::showSlots()
     const auto copyText = "Copy " + SoundSlots::letterFor (active) + " to " + SoundSlots::letterFor (SoundSlots::otherThan (active));
     slotButton->setToggleState (active == SoundSlots::Slot::b, juce::dontSendNotification);
 
-    if (slotCopyButton->helpText != copyText)
-    {
-        slotCopyButton->helpText = copyText;
-        slotCopyButton->setTitle (copyText);
-        slotCopyButton->setHelpText (copyText);
-    }
+    slotCopyButton->helpText = copyText;
+    slotCopyButton->setTitle (copyText);
+    slotCopyButton->setHelpText (copyText);
 }
 
 std::array<std::unique_ptr<QX_TextButton>*, 6> QX_Plugin_Window::iconButtonsInOrder()

@@ -33,7 +33,8 @@ SoundSlots::Sound PluginStateFormat::liveSound (const KavrelAudioProcessor& proc
     return sound;
 }
 
-void PluginStateFormat::writeSound (const KavrelAudioProcessor& processor, juce::XmlElement& element, const SoundSlots::Sound& sound)
+void PluginStateFormat::writeSound (const KavrelAudioProcessor& processor, juce::XmlElement& element,
+                                    const SoundSlots::Sound& sound)
 {
     for (int i = 0; i < numParameters; ++i)
     {
