@@ -18,25 +18,25 @@ void SlotSwitchButton::paintButton (juce::Graphics& g, bool isHighlighted, bool 
     const auto dim = buttonLookAndFeel.findColour (juce::TextButton::textColourOffId);
     const auto bPlays = getToggleState();
 
-    const struct { const char* text; juce::Colour colour; } parts[] {
-        { "A", bPlays ? dim : lit }, { "/", dim }, { "B", bPlays ? lit : dim }
-    };
-
+    struct Part { const char* text; juce::Colour colour; float width; };
+    Part parts[] { { "A", bPlays ? dim : lit, 0.0f }, { "/", dim, 0.0f }, { "B", bPlays ? lit : dim, 0.0f } };
     auto width = 0.0f;
 
-    for (const auto& part : parts)
-        width += font.getStringWidthFloat (part.text);
+    for (auto& part : parts)
+    {
+        part.width = font.getStringWidthFloat (part.text);
+        width += part.width;
+    }
 
     g.setFont (font);
     auto x = ((float) getWidth() - width) * 0.5f;
 
     for (const auto& part : parts)
     {
-        const auto partWidth = font.getStringWidthFloat (part.text);
         g.setColour (part.colour.withMultipliedAlpha (isEnabled() ? 1.0f : 0.5f));
-        g.drawText (part.text, juce::Rectangle<float> (x, 0.0f, partWidth, (float) getHeight()),
+        g.drawText (part.text, juce::Rectangle<float> (x, 0.0f, part.width, (float) getHeight()),
                     juce::Justification::centred, false);
-        x += partWidth;
+        x += part.width;
     }
 }
 

@@ -457,23 +457,22 @@ void QX_Plugin_Window::setUpAccessibility()
     for (int i = 0; i < numTimeButtons; ++i)
         imageButtonList[4 + i]->setTitle (timeKeys[i]);
 
-    // The preset bar's icons act once per press; they are buttons, not switches.
+    // The preset bar's icons act once per press; they are buttons, not
+    // switches, and their readers' handlers are made again to say so.
     for (auto* button : iconButtonsInOrder())
     {
         (*button)->setClickingTogglesState (false);
         (*button)->setHelpText ((*button)->helpText);
+        (*button)->invalidateAccessibilityHandler();
     }
 
     hqButton->setHelpText (hqButton->helpText);
     slotButton->readerValue = [this] { return SoundSlots::letterFor (processor.soundSlots.getActiveSlot()); };
     slotButton->setHelpText (slotButton->helpText);
 
-    // The switches and HQ read as switches; the icons as buttons.
-    for (auto* button : std::initializer_list<QX_TextButton*> { hqButton.get(), slotButton.get(), slotCopyButton.get() })
-        button->invalidateAccessibilityHandler();
-
-    for (auto* button : iconButtonsInOrder())
-        (*button)->invalidateAccessibilityHandler();
+    // HQ reads as a switch, A/B with its slot as the value.
+    hqButton->invalidateAccessibilityHandler();
+    slotButton->invalidateAccessibilityHandler();
 
     // The copy's title names the slots as they are now (a project may open on B).
     showSlots();
@@ -921,8 +920,8 @@ void QX_Plugin_Window::buttonClicked (juce::Button* button)
     }
     else if (button == slotButton.get())
     {
+        // The controls and the A/B letters show the other slot at once.
         presetLibrary->switchSoundSlot();
-        showSlots();
         refreshControls();
     }
     else if (button == slotCopyButton.get())

@@ -3,6 +3,11 @@
 namespace ostrel
 {
 
+SoundSlots::State SoundSlots::getState() const
+{
+    return contents.get();
+}
+
 SoundSlots::Slot SoundSlots::getActiveSlot() const
 {
     return contents.get().active;
@@ -15,7 +20,7 @@ std::optional<SoundSlots::Sound> SoundSlots::getOtherSound() const
 
 SoundSlots::Sound SoundSlots::switchSlot (const Sound& live)
 {
-    return contents.update ([&live] (Contents& c)
+    return contents.update ([&live] (State& c)
     {
         const auto toApply = c.other.value_or (live);
         c.active = otherThan (c.active);
@@ -26,7 +31,7 @@ SoundSlots::Sound SoundSlots::switchSlot (const Sound& live)
 
 void SoundSlots::copyToOther (const Sound& live)
 {
-    contents.update ([&live] (Contents& c) { c.other = live; });
+    contents.update ([&live] (State& c) { c.other = live; });
 }
 
 void SoundSlots::restore (Slot active, std::optional<Sound> other)

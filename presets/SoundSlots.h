@@ -37,6 +37,20 @@ public:
         b
     };
 
+    /** Which slot plays and the other slot's sound, read together. */
+    struct State
+    {
+        Slot active = Slot::a;
+
+        /** Nothing while the other slot still follows the active one. */
+        std::optional<Sound> other;
+    };
+
+    /** Both at once, as one switch or restore left them: what a saved
+        project must hold, even while the editor switches on another thread.
+    */
+    State getState() const;
+
     /** The slot the parameters currently play. */
     Slot getActiveSlot() const;
 
@@ -62,13 +76,7 @@ public:
     static Slot otherThan (Slot slot) noexcept    { return slot == Slot::a ? Slot::b : Slot::a; }
 
 private:
-    struct Contents
-    {
-        Slot active = Slot::a;
-        std::optional<Sound> other;
-    };
-
-    LockedValue<Contents> contents;
+    LockedValue<State> contents;
 };
 
 } // namespace ostrel

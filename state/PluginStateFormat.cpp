@@ -57,7 +57,7 @@ void PluginStateFormat::readSoundSlots (KavrelAudioProcessor& processor, const j
 
         // Read like the live sound: a missing or unreadable value is the
         // parameter's default; HQ stays out of it.
-        auto other = liveSound (processor);
+        SoundSlots::Sound other {};
 
         for (int i = 0; i < numParameters; ++i)
         {
@@ -101,14 +101,14 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     // Both A/B slots, each under its letter: the active one is the live
     // sound above, the other the slot's own (or the live one while it
     // follows it).
-    const auto active = processor.soundSlots.getActiveSlot();
-    element.setAttribute (activeSlotAttribute, SoundSlots::letterFor (active));
+    const auto slots = processor.soundSlots.getState();
+    element.setAttribute (activeSlotAttribute, SoundSlots::letterFor (slots.active));
 
     for (const auto slot : { SoundSlots::Slot::a, SoundSlots::Slot::b })
     {
         auto* child = element.createNewChildElement (soundSlotElementName);
         child->setAttribute ("slot", SoundSlots::letterFor (slot));
-        writeSound (processor, *child, slot == active ? live : processor.soundSlots.getOtherSound().value_or (live));
+        writeSound (processor, *child, slot == slots.active ? live : slots.other.value_or (live));
     }
 }
 

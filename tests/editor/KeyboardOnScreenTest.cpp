@@ -274,7 +274,9 @@ TEST_F (KeyboardOnScreen, AScreenReaderFindsEveryControlWithItsTitleRoleAndValue
         EXPECT_EQ (handler->getTitle(), e.title);
 
         if (e.role != Role::unspecified)
+        {
             EXPECT_EQ (handler->getRole(), e.role);
+        }
 
         if (e.value.isNotEmpty())
         {
@@ -283,10 +285,14 @@ TEST_F (KeyboardOnScreen, AScreenReaderFindsEveryControlWithItsTitleRoleAndValue
         }
 
         if (e.help.isNotEmpty())
+        {
             EXPECT_EQ (handler->getHelp(), e.help);
+        }
 
         if (e.role == Role::toggleButton)
+        {
             EXPECT_TRUE (handler->getCurrentState().isCheckable());
+        }
     }
 
     // The time switch reads as four radio keys, the one in use checked.
@@ -301,8 +307,12 @@ TEST_F (KeyboardOnScreen, AScreenReaderFindsEveryControlWithItsTitleRoleAndValue
 
     // The background and the time switch's pictures are not read; the meter reads in dB.
     for (auto* child : panel().getChildren())
+    {
         if (child->getName() == "Plugin BG" || child->getName().startsWith ("delSelectorAnimation"))
+        {
             EXPECT_FALSE (child->isAccessible()) << child->getName();
+        }
+    }
 
     auto* meter = panel().animationList[0]->getAccessibilityHandler();
     ASSERT_NE (meter, nullptr);
@@ -337,7 +347,7 @@ TEST_F (KeyboardOnScreen, TheAboutBoxAndTheSettingsWindowAreReachedReadAndClosed
     EXPECT_EQ (about.getAccessibilityHandler()->getRole(), juce::AccessibilityRole::dialogWindow);
     EXPECT_EQ (about.getAccessibilityHandler()->getTitle(), "About");
 
-    for (const auto closingKey : { XK_Escape, XK_Return })
+    for (const KeySym closingKey : { (KeySym) XK_Escape, (KeySym) XK_Return })
     {
         SCOPED_TRACE (XKeysymToString (closingKey));
         panel().logoMenu.grabKeyboardFocus();
