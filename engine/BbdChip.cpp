@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace ostrel
 {
@@ -12,6 +13,33 @@ namespace ostrel
 static double bufferLengthFor (double delayMs, double rate) noexcept
 {
     return std::ceil (delayMs * rate * 0.001) + 3.0;
+}
+
+int BbdChip::lengthForDelay (double delayMs, double rate) noexcept
+{
+    return (int) std::min (bufferLengthFor (delayMs, rate), (double) std::numeric_limits<int>::max() / 2);
+}
+
+int BbdChip::ringLengthFor (int reservedBuckets) const noexcept
+{
+    return (int) std::clamp (bufferLengthFor (longestDelayMs, sampleRate), (double) minimumLength, (double) reservedBuckets);
+}
+
+void BbdChip::updateMaximumDelay() noexcept
+{
+    // Three buckets short of the ring: the interpolation reads one bucket
+    // beyond the delay, and the delay's float rounding must not reach round.
+    maximumDelayMs = (float) ((bufferLength - 3) * 1000.0 / sampleRate);
+}
+
+void BbdChip::adoptBuckets (std::vector<float>& grown, int historyLength) noexcept
+{
+    buffer.swap (grown);
+    reservedLength = (int) buffer.size() - 1;
+    bufferLength = ringLengthFor (reservedLength);
+    writeIndex = historyLength % bufferLength;
+    writtenSincePrepare = std::min (historyLength, bufferLength);
+    updateMaximumDelay();
 }
 
 BbdChip::BbdChip (const ChipModel& chipModel) noexcept
@@ -41,14 +69,11 @@ void BbdChip::prepare (double rate) noexcept
     dcBlocker.prepare (rate, std::min (maximumCutoffFor (rate), 10.0));
     dcBlocker.reset();
 
-    bufferLength = (int) std::clamp (bufferLengthFor (longestDelayMs, rate), (double) minimumLength, (double) reservedLength);
+    bufferLength = ringLengthFor (reservedLength);
     buffer[(size_t) bufferLength] = 0.0f;
     writeIndex = 0;
     writtenSincePrepare = 0;
-
-    // Three buckets short of the ring: the interpolation reads one bucket
-    // beyond the delay, and the delay's float rounding must not reach round.
-    maximumDelayMs = (float) ((bufferLength - 3) * 1000.0 / rate);
+    updateMaximumDelay();
 
     quantisationLevels = (int) std::pow (2.0, std::nearbyint (model->dynamicRangeDb / 6.02f));
     inverseLevels = 1.0f / (float) quantisationLevels;

@@ -24,7 +24,8 @@ namespace ostrel
     the owner the cutoff the clock asks for.
 
     reserve() allocates (constructor, message thread or prepareToPlay). Every
-    other call is audio thread only and never allocates.
+    other call is audio thread only and never allocates; adoptBuckets() takes
+    over storage grown elsewhere (see BbdChipBank).
 */
 class BbdChip
 {
@@ -36,6 +37,25 @@ public:
         maximumLength samples; allocates.
     */
     void reserve (double maximumRate, double longestDelayMs, int maximumLength);
+
+    /** The ring length in buckets that holds a delay in ms at a rate, with the
+        buckets the interpolation reads beyond it.
+    */
+    static int lengthForDelay (double delayMs, double rate) noexcept;
+
+    /** The ring length the chip uses at the prepared rate with storage for
+        the given number of buckets (see reserve()).
+    */
+    int ringLengthFor (int reservedBuckets) const noexcept;
+
+    /** Takes over grown storage of reservedBuckets + 1 zeroed samples whose
+        first historyLength buckets, taken modulo ringLengthFor (reservedBuckets),
+        hold the chip's latest samples, oldest first; the chip's previous
+        storage is left in grown. The delay glide and the DC blocker go on
+        where they were, and the longest delay becomes what the new storage
+        holds. Never allocates.
+    */
+    void adoptBuckets (std::vector<float>& grown, int historyLength) noexcept;
 
     /** Sizes the buckets for the longest delay at the rate (as far as the
         reserved memory allows), empties them and clears the DC blocker; the
@@ -269,11 +289,21 @@ public:
     float getDelaySamples() const noexcept                      { return delaySmoother.getState(); }
     float getDelayTargetSamples() const noexcept                { return delaySmoother.getTarget(); }
     int getBufferLength() const noexcept                        { return bufferLength; }
+    int getReservedLength() const noexcept                      { return reservedLength; }
+    int getWriteIndex() const noexcept                          { return writeIndex; }
+
+    /** How many of the ring's buckets hold samples written since the prepare. */
+    int getWrittenSincePrepare() const noexcept                 { return writtenSincePrepare; }
+
+    /** The ring's storage: getBufferLength() buckets and the silent one past them. */
+    const float* getBuckets() const noexcept                    { return buffer.data(); }
     int getQuantisationLevels() const noexcept                  { return quantisationLevels; }
     const OnePoleFilter& getDcBlocker() const noexcept          { return dcBlocker; }
 
 private:
     static constexpr float quantisedMix = 0.25f;
+    void updateMaximumDelay() noexcept;
+
     static constexpr float clockScale = 1.0f / 44100.0f;
 
     /** The output for the buckets around a read position, for one chip or

@@ -3,10 +3,85 @@
 namespace ostrel
 {
 
+namespace
+{
+    // Grown buckets hold half as much again as the delay asked for, so that a
+    // knob turned further on does not grow them again at once; and never
+    // less than a quarter second, which every free setting at the default
+    // clock trim stays inside.
+    constexpr float growthHeadroom = 1.5f;
+    constexpr double shortestReservedDelayMs = 250.0;
+
+    // The history copied into grown buckets per block: at least this many
+    // samples, and four times the block, so the copy stays ahead of the
+    // writes that overwrite the oldest buckets and catches up within a few
+    // blocks even from the longest rings.
+    constexpr int historyCopiedPerBlock = 32768;
+    constexpr int historyBlocksPerBlock = 4;
+
+    /** Copies count buckets of one ring into another, each from its own
+        position on and wrapping at its own length.
+    */
+    void copyRing (const float* from, int fromLength, int fromIndex, float* to, int toLength, int toIndex, int count) noexcept
+    {
+        while (count > 0)
+        {
+            const auto run = std::min ({ count, fromLength - fromIndex, toLength - toIndex });
+            std::memcpy (to + toIndex, from + fromIndex, (size_t) run * sizeof (float));
+            count -= run;
+            fromIndex = fromIndex + run == fromLength ? 0 : fromIndex + run;
+            toIndex = toIndex + run == toLength ? 0 : toIndex + run;
+        }
+    }
+}
+
+BbdChipBank::~BbdChipBank()
+{
+    delete offered.load();
+    delete retired.load();
+}
+
+int BbdChipBank::neededLength (float delayMs) const noexcept
+{
+    // Sized at the highest rate the bank runs at, so that HQ coming on needs
+    // no growth.
+    const auto rate = std::max (reservedRate, preparedRate.load (std::memory_order_relaxed));
+    const auto held = std::max ((double) delayMs, shortestReservedDelayMs);
+    return std::min (lengthLimit, BbdChip::lengthForDelay (held, rate));
+}
+
+int BbdChipBank::targetLength (float delayMs) const noexcept
+{
+    return neededLength (growthHeadroom * delayMs);
+}
+
 void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximumLength)
 {
+    const juce::ScopedLock lock (growthLock);
+
+    // The audio thread is not running, so storage on its way in or out can go.
+    delete offered.exchange (nullptr);
+    delete retired.exchange (nullptr);
+    incoming = nullptr;
+
+    reservedRate = maximumRate;
+    longestReservedDelayMs = longestDelayMs;
+    lengthLimit = std::min (maximumLength, BbdChip::lengthForDelay (longestDelayMs, maximumRate));
+
+    // Hosts call prepareToPlay again with nothing changed; buckets that hold
+    // what is asked for stay then, with what they hold. Buckets grown far
+    // beyond it for a setting since left are given back.
+    const auto wanted = wantedDelayMs.load (std::memory_order_relaxed);
+    const auto current = chips[0].getReservedLength();
+    const auto target = targetLength (wanted);
+    const auto fits = current >= neededLength (wanted) && current <= std::min (lengthLimit, 2 * target);
+    const auto length = fits ? current : target;
+
     for (auto& c : chips)
-        c.reserve (maximumRate, longestDelayMs, maximumLength);
+        c.reserve (maximumRate, longestDelayMs, length);
+
+    publishedLength.store (chips[0].getReservedLength(), std::memory_order_release);
+    publishLimits();
 
     // New storage prepares the chips again, which forgets their delay, so
     // the next clock must be worked out even if it is the last one.
@@ -15,12 +90,123 @@ void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximu
 
 void BbdChipBank::prepare (double rate) noexcept
 {
+    // A prepare empties the buckets, so grown storage on offer is taken at
+    // once, with no history to copy.
+    if (incoming == nullptr)
+        incoming = offered.load (std::memory_order_acquire);
+
+    if (incoming != nullptr)
+    {
+        historyCopied = 0;
+        switchToIncoming();
+    }
+
     for (auto& c : chips)
         c.prepare (rate);
 
     antiAliasing.prepare (rate);
     headDcState = Floats {};
     tailDcState = 0.0f;
+    clock = -1.0f;
+    preparedRate.store (rate, std::memory_order_relaxed);
+    publishLimits();
+}
+
+void BbdChipBank::publishLimits() noexcept
+{
+    const auto rate = preparedRate.load (std::memory_order_relaxed);
+    const auto length = std::min (lengthLimit, BbdChip::lengthForDelay (longestReservedDelayMs, rate));
+    reachableDelayMs.store ((float) ((std::max (length, 4) - 3) * 1000.0 / rate), std::memory_order_relaxed);
+}
+
+bool BbdChipBank::growBuckets()
+{
+    const juce::ScopedLock lock (growthLock);
+
+    // The audio thread hands storage back before it clears the offer, so
+    // once the offer is clear, what it left is here to be freed.
+    if (offered.load (std::memory_order_acquire) != nullptr)
+        return false;
+
+    delete retired.exchange (nullptr, std::memory_order_acquire);
+
+    const auto wanted = wantedDelayMs.load (std::memory_order_relaxed);
+    const auto current = publishedLength.load (std::memory_order_acquire);
+
+    if (current >= neededLength (wanted))
+        return false;
+
+    // Zeroing writes every page, so none is met for the first time on the
+    // audio thread.
+    const auto length = targetLength (wanted);
+    auto storage = std::make_unique<Storage>();
+
+    for (auto& buckets : storage->buckets)
+        buckets.assign ((size_t) length + 1, 0.0f);
+
+    offered.store (storage.release(), std::memory_order_release);
+    return true;
+}
+
+void BbdChipBank::copyHistory (int numSamples) noexcept
+{
+    const auto& first = chips[0];
+    const auto ringLength = first.getBufferLength();
+
+    if (incoming == nullptr)
+    {
+        incoming = offered.load (std::memory_order_acquire);
+        incomingRingLength = first.ringLengthFor ((int) incoming->buckets[0].size() - 1);
+        historyToCopy = std::min (first.getWrittenSincePrepare(), ringLength);
+        copyFrom = first.getWriteIndex() - historyToCopy;
+        copyFrom += copyFrom < 0 ? ringLength : 0;
+        historyCopied = 0;
+    }
+    else
+    {
+        historyToCopy += writtenSinceGrowthStep;
+    }
+
+    writtenSinceGrowthStep = 0;
+
+    // Should the copy ever fall a whole ring behind, the buckets overwritten
+    // meanwhile are gone: the copy goes on from the oldest one left.
+    if (historyToCopy > ringLength)
+    {
+        copyFrom = (int) (((long long) copyFrom + historyToCopy - ringLength) % ringLength);
+        historyToCopy = ringLength;
+    }
+
+    const auto count = std::min (historyToCopy, std::max (historyCopiedPerBlock, historyBlocksPerBlock * numSamples));
+
+    for (size_t i = 0; i < chips.size(); ++i)
+        copyRing (chips[i].getBuckets(), ringLength, copyFrom, incoming->buckets[i].data(),
+                  incomingRingLength, historyCopied % incomingRingLength, count);
+
+    copyFrom = (copyFrom + count) % ringLength;
+    historyToCopy -= count;
+    historyCopied += count;
+
+    if (historyToCopy == 0)
+        switchToIncoming();
+}
+
+void BbdChipBank::switchToIncoming() noexcept
+{
+    for (size_t i = 0; i < chips.size(); ++i)
+        chips[i].adoptBuckets (incoming->buckets[i], historyCopied);
+
+    publishedLength.store (chips[0].getReservedLength(), std::memory_order_release);
+
+    // The grower frees storage only once the offer is clear, and clears
+    // nothing itself, so the slot is empty here.
+    jassert (retired.load (std::memory_order_relaxed) == nullptr);
+    retired.store (incoming, std::memory_order_relaxed);
+    offered.store (nullptr, std::memory_order_release);
+    incoming = nullptr;
+
+    // The chips were held at the longest delay the old buckets gave; the
+    // next clock is worked out again, now against the grown ones.
     clock = -1.0f;
 }
 

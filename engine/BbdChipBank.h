@@ -4,7 +4,12 @@
 #include "engine/BbdChip.h"
 #include "engine/QuantisationNoise.h"
 
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 
 namespace ostrel
 {
@@ -21,7 +26,17 @@ namespace ostrel
     its own noise and designs and runs its own filters, is kept in the engine
     tests as the reference this bank is proven bit-identical to.
 
-    reserve() allocates; every other call is audio thread only and never allocates.
+    The buckets hold what the current settings reach, not the longest delay
+    any setting could ask for, and grow while audio runs: the audio thread
+    asks for a delay (requestDelay()), a thread that may allocate builds the
+    grown storage (growBuckets(), see BucketGrower) and hands it over through
+    an atomic pointer, and the audio thread copies the echo history into it a
+    stretch per block (continueGrowth()) before it switches; the storage it
+    leaves goes back the same way to be freed. Until the switch the chips hold
+    the longest delay they have.
+
+    reserve() and growBuckets() allocate and exclude each other; every other
+    call is audio thread only and never allocates, locks or waits.
 */
 class BbdChipBank
 {
@@ -32,10 +47,52 @@ public:
     /** Where the bank's chips read in one sample: they read side by side. */
     using ReadPosition = BbdChip::ReadPosition;
 
-    /** Reserves every chip's buckets for the longest delay at the highest
-        processing rate, at most maximumLength samples per chip; allocates.
+    BbdChipBank() = default;
+    ~BbdChipBank();
+
+    /** Sets the limits the buckets may grow to (the longest delay at the
+        highest processing rate, at most maximumLength samples per chip) and
+        sizes every chip's buckets for the delay last asked for, within them.
+        Buckets that already hold that delay stay, with what they hold;
+        storage on its way in is dropped. Allocates; message thread or
+        prepareToPlay, never while the audio thread processes.
     */
     void reserve (double maximumRate, double longestDelayMs, int maximumLength);
+
+    /** Audio thread: the longest delay in ms the current settings can ask of
+        a chip. Buckets too short for it are grown by growBuckets().
+    */
+    void requestDelay (float delayMs) noexcept
+    {
+        wantedDelayMs.store (delayMs, std::memory_order_relaxed);
+    }
+
+    /** Called on a thread that may allocate (BucketGrower), never the audio
+        thread: frees storage the audio thread has left, and builds and
+        offers grown storage when the delay asked for needs it, already
+        zeroed so that the audio thread meets no fresh page. Returns whether
+        it offered storage.
+    */
+    bool growBuckets();
+
+    /** Audio thread, before each block of numSamples: takes grown storage on
+        offer and copies the chips' history into it, oldest first and ahead
+        of the block's writes, at most a stretch per block; once the copy has
+        caught up, the chips switch to it and the old storage is handed back.
+    */
+    void continueGrowth (int numSamples) noexcept
+    {
+        if (incoming != nullptr || offered.load (std::memory_order_acquire) != nullptr)
+            copyHistory (numSamples);
+    }
+
+    /** The buckets each chip holds now; any thread. */
+    int getReservedLength() const noexcept          { return publishedLength.load (std::memory_order_relaxed); }
+
+    /** The longest delay in ms the buckets can grow to hold at the prepared
+        rate; any thread.
+    */
+    float getReachableDelayMs() const noexcept      { return reachableDelayMs.load (std::memory_order_relaxed); }
 
     /** Prepares every chip and filter for the rate and forgets the filter design. */
     void prepare (double rate) noexcept;
@@ -102,6 +159,8 @@ public:
         // the same bits as BbdChip::writeInput.
         const auto& dcBlocker = chips[0].getDcBlocker();
 
+        writtenSinceGrowthStep += numSamples;
+
         for (int n = 0; n < numSamples; ++n)
         {
             auto& sample = inputs[n];
@@ -127,6 +186,18 @@ private:
     /** Four chips' samples. */
     using Floats = float __attribute__ ((vector_size (4 * sizeof (float))));
 
+    /** Storage for the five chips, on its way in or, once swapped, out. */
+    struct Storage
+    {
+        std::array<std::vector<float>, numChips> buckets;
+    };
+
+    int neededLength (float delayMs) const noexcept;
+    int targetLength (float delayMs) const noexcept;
+    void copyHistory (int numSamples) noexcept;
+    void switchToIncoming() noexcept;
+    void publishLimits() noexcept;
+
     std::array<BbdChip, numChips> chips;
     QuantisationNoise noise;
     Floats headDcState {};
@@ -134,6 +205,33 @@ private:
     AntiAliasingFilter antiAliasing;
     float clock = -1.0f;
     float clockCutoff = 1.0f;
+
+    // Shared with the growing thread: what the audio thread asks for and the
+    // rate it runs at, the storage on offer (set by the grower, cleared by
+    // the audio thread when it switches) and the storage left behind (set by
+    // the audio thread before it clears the offer, freed by the grower).
+    std::atomic<float> wantedDelayMs { 0.0f };
+    std::atomic<double> preparedRate { 44100.0 };
+    std::atomic<float> reachableDelayMs { 0.0f };
+    std::atomic<Storage*> offered { nullptr };
+    std::atomic<Storage*> retired { nullptr };
+    std::atomic<int> publishedLength { 0 };
+
+    // reserve() and growBuckets() only, under the lock.
+    juce::CriticalSection growthLock;
+    double reservedRate = 44100.0;
+    double longestReservedDelayMs = 0.0;
+    int lengthLimit = 0;
+
+    // The audio thread's copy into the storage on offer.
+    Storage* incoming = nullptr;
+    int incomingRingLength = 0;
+    int copyFrom = 0;
+    int historyToCopy = 0;
+    int historyCopied = 0;
+    int writtenSinceGrowthStep = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (BbdChipBank)
 };
 
 inline float BbdChipBank::setClock (float clockKHz) noexcept

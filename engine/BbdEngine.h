@@ -10,11 +10,13 @@ namespace ostrel
     banks, the compander, Echo and Reverb routing, tone, ducking and the return
     and direct levels.
 
-    The constructor reserves storage for processing rates up to 384 kHz (192 kHz
-    with HQ on); reserve() raises that. prepare() may be called on the audio
-    thread (HQ toggles re-prepare at the doubled rate) and never allocates.
-    updateFromParameters() and process() are audio thread only. The published
-    display values may be read from any thread.
+    The chips' buckets hold what the current settings reach. reserve() sizes
+    them for the settings last given (message thread or prepareToPlay); while
+    audio runs, growBuckets() grows them on a thread that may allocate (see
+    BucketGrower) and process() takes the grown storage over. prepare() may be
+    called on the audio thread (HQ toggles re-prepare at the doubled rate) and
+    never allocates. updateFromParameters() and process() are audio thread
+    only. The published display values may be read from any thread.
 */
 class BbdEngine
 {
@@ -27,12 +29,24 @@ public:
 
     BbdEngine() = default;
 
-    /** Reserves the chips' storage for the highest processing rate the engine
-        will be prepared at; allocates, so message thread or prepareToPlay only.
-        A later prepare() above this rate holds the longest delays at what the
-        reserved buckets give.
+    /** Sizes the chips' storage for what the settings last given reach at the
+        highest processing rate the engine will be prepared at, and sets how
+        far it may grow; storage that holds that already stays, with its
+        echoes. Allocates, so message thread or prepareToPlay only, never
+        while process() runs. A later prepare() above this rate holds the
+        longest delays at what the buckets can give.
     */
     void reserve (double maximumProcessingRate)        { network.reserve (maximumProcessingRate); }
+
+    /** Grows the chips' storage where the settings ask for more than it
+        holds, and frees storage process() has left behind. Allocates: any
+        thread but the audio thread, one at a time (BucketGrower). Returns
+        whether grown storage was offered.
+    */
+    bool growBuckets()                                 { return network.growBuckets(); }
+
+    /** The buckets each chip of the left or right bank holds now; any thread. */
+    int getReservedBuckets (bool rightBank) const noexcept    { return network.getReservedLength (rightBank); }
 
     /** Prepares every component for the processing rate and clears all state:
         delay contents, filters, envelopes and the LFO phase start from zero.
@@ -77,8 +91,8 @@ public:
     */
     float getDelayReadoutMs() const noexcept           { return network.getDelayReadoutMs(); }
 
-    /** The longest delay in ms one chip holds at the prepared rate; longer
-        chip delays are held there.
+    /** The longest delay in ms one chip can hold at the prepared rate, once
+        its buckets have grown; longer chip delays are held there.
     */
     float getMaximumChipDelayMs() const noexcept       { return network.getMaximumChipDelayMs(); }
 

@@ -37,8 +37,8 @@ template <typename ChipBank, int maximumWindow>
 class BbdNetwork
 {
 public:
-    /** The rate storage is reserved for at construction: 192 kHz with HQ on. */
-    static constexpr double defaultMaximumRate = 2.0 * 192000.0;
+    /** The rate storage is sized for at construction: 48 kHz with HQ on. */
+    static constexpr double defaultMaximumRate = 2.0 * 48000.0;
 
     /** The longest delay a chip is asked for: a whole-note division at 20 bpm
         spread over four chips, slowed tenfold by the clock trimmer, with room
@@ -46,16 +46,22 @@ public:
     */
     static constexpr double longestChipDelayMs = 4.0 * 60000.0 / 20.0 / 4.0 * 10.0 * 1.05;
 
-    /** The memory all ten chips' buckets may take together. Where the longest
-        delay needs more (above 48 kHz, and at the slowest tempos with the
-        clock trimmer high), the chips hold their longest delay instead and
-        the delay readout shows that.
+    /** How far one kicked sample moves the left and right clocks, as a
+        fraction of their untrimmed clock.
+    */
+    static constexpr float leftJitter = 0.00303f, rightJitter = 0.00153f;
+
+    /** The memory all ten chips' buckets may grow to together. Where the
+        longest delay needs more (above 48 kHz, and at the slowest tempos with
+        the clock trimmer high), the chips hold their longest delay instead
+        and the delay readout shows that.
     */
     static constexpr size_t bucketMemoryBytes = (size_t) 64 << 20;
     static constexpr int maximumBucketsPerChip = (int) (bucketMemoryBytes / (2 * ChipBank::numChips * sizeof (float)));
 
     BbdNetwork()
     {
+        requestBucketsForSettings();
         reserve (defaultMaximumRate);
         prepare (44100.0);
     }
@@ -189,6 +195,8 @@ public:
             ducker->setRelease (releaseMs);
         }
 
+        requestBucketsForSettings();
+
         synced.store (syncOn, std::memory_order_relaxed);
         delayDivisionIndex.store (delayDivision, std::memory_order_relaxed);
         rateDivisionIndex.store (rateDivision, std::memory_order_relaxed);
@@ -206,6 +214,9 @@ public:
 
         const auto feedbackGain = ParameterMappings::feedbackPathGain (reverbMode, position);
 
+        leftBank.continueGrowth (numSamples);
+        rightBank.continueGrowth (numSamples);
+
         for (int done = 0; done < numSamples;)
         {
             const auto length = planWindow (std::min (maximumWindow, numSamples - done));
@@ -218,6 +229,23 @@ public:
         }
 
         publishDisplayValues();
+    }
+
+    /** Grows the banks' buckets where the settings ask for more (see
+        BbdChipBank::growBuckets()); never on the audio thread. Returns
+        whether storage was offered.
+    */
+    bool growBuckets()
+    {
+        const auto left = leftBank.growBuckets();
+        const auto right = rightBank.growBuckets();
+        return left || right;
+    }
+
+    /** The buckets each chip of the left or right bank holds now; any thread. */
+    int getReservedLength (bool rightBankChips) const noexcept
+    {
+        return (rightBankChips ? rightBank : leftBank).getReservedLength();
     }
 
     void setRandomSeed (std::int64_t seed) noexcept
@@ -246,8 +274,10 @@ public:
                                               getTimeSwitchPosition());
     }
 
-    /** The longest delay in ms one chip's buckets hold at the prepared rate. */
-    float getMaximumChipDelayMs() const noexcept    { return maximumChipDelayMs.load (std::memory_order_relaxed); }
+    /** The longest delay in ms one chip's buckets can grow to hold at the
+        prepared rate.
+    */
+    float getMaximumChipDelayMs() const noexcept    { return leftBank.getReachableDelayMs(); }
 
     /** The stage count of every chip. */
     int getChipStages() const noexcept              { return ChipModel::getEngineModel().stages; }
@@ -280,7 +310,41 @@ private:
         wetLevel.store (wetFollower.getValue(), std::memory_order_relaxed);
         chipDelayMs[0].store (leftBank.chip (0).getCurrentDelayMs(), std::memory_order_relaxed);
         chipDelayMs[1].store (rightBank.chip (0).getCurrentDelayMs(), std::memory_order_relaxed);
-        maximumChipDelayMs.store (leftBank.chip (0).getMaximumDelayMs(), std::memory_order_relaxed);
+    }
+
+    /** Tells each bank the longest delay the settings can ask of its chips:
+        the slowest clock of the whole Delay knob at the clock trim (free) or
+        the division at the tempo (synced), with the clock jitter's kick down;
+        the modulation only ever speeds the clocks up. Turning Delay therefore
+        grows nothing unless synced; the clock trimmer, Sync, the division and
+        the tempo may.
+    */
+    void requestBucketsForSettings() noexcept
+    {
+        const auto& chip = leftBank.chip (0);
+
+        const auto longestFor = [&] (float slowestClock, float jitter)
+        {
+            const auto clock = slowestClock * (clockTrim - jitter);
+            return clock > 0.0f ? chip.getDelayForClock (clock) : (float) longestChipDelayMs;
+        };
+
+        float slowestLeft, slowestRight;
+
+        if (syncOn)
+        {
+            slowestLeft = syncLeftClock;
+            slowestRight = syncRightClock;
+        }
+        else
+        {
+            slowestLeft = std::min (ParameterMappings::freeLeftClockKHz (0.0f), ParameterMappings::freeLeftClockKHz (1.0f));
+            slowestRight = std::min (ParameterMappings::freeRightClockKHz (0.0f, reverbMode, rightClockOffset),
+                                     ParameterMappings::freeRightClockKHz (1.0f, reverbMode, rightClockOffset));
+        }
+
+        leftBank.requestDelay (longestFor (slowestLeft, leftJitter));
+        rightBank.requestDelay (longestFor (slowestRight, rightJitter));
     }
 
     void selectTaps() noexcept
@@ -325,8 +389,8 @@ private:
         {
             const auto r1 = random.nextFloat();
             const auto r2 = random.nextFloat();
-            leftClock += (2.0f * r1 - 1.0f) * baseLeft * 0.00303f;
-            rightClock += (2.0f * r2 - 1.0f) * baseRight * 0.00153f;
+            leftClock += (2.0f * r1 - 1.0f) * baseLeft * leftJitter;
+            rightClock += (2.0f * r2 - 1.0f) * baseRight * rightJitter;
             jitterCounter = 0;
         }
 
@@ -610,7 +674,6 @@ private:
 
     std::atomic<float> wetLevel { 0.0f };
     std::atomic<float> chipDelayMs[2] { { 0.0f }, { 0.0f } };     // the first left and right chip
-    std::atomic<float> maximumChipDelayMs { 0.0f };
     std::atomic<bool> reverbPublished { false };
     std::atomic<int> timeSwitchPosition { 0 };
     std::atomic<bool> synced { false };

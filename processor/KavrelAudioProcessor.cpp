@@ -18,6 +18,7 @@ KavrelAudioProcessor::KavrelAudioProcessor()
       settings (std::make_unique<QX_PluginSettings>()),
       creationTime (juce::Time::getMillisecondCounter())
 {
+    bucketGrower->add (chain.getEngine());
     createParameters();
 
     for (auto& lock : parameterLocks)
@@ -49,7 +50,10 @@ void KavrelAudioProcessor::applyStartupPreset()
     }
 }
 
-KavrelAudioProcessor::~KavrelAudioProcessor() = default;
+KavrelAudioProcessor::~KavrelAudioProcessor()
+{
+    bucketGrower->remove (chain.getEngine());
+}
 
 void KavrelAudioProcessor::createParameters()
 {
@@ -74,6 +78,10 @@ const juce::String KavrelAudioProcessor::getName() const
 
 void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
+    // The buckets are sized for the settings as they are now (a restored
+    // project's long echo plays at once); the chain maps them again below
+    // once prepared.
+    chain.updateFromParameters (readParameters());
     chain.reserve (sampleRate, maximumExpectedSamplesPerBlock);
 
     // The parameter values are left exactly as they are (defaults, the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/BucketGrower.h"
 #include "engine/EngineParameters.h"
 #include "engine/SignalChain.h"
 #include "newsfeed/QX_NewsfeedProcessor.h"
@@ -153,6 +154,9 @@ private:
     void applyStartupPreset();
 
     SignalChain chain;
+
+    // Grows the engine's buckets off the audio thread while it plays.
+    juce::SharedResourcePointer<BucketGrower> bucketGrower;
     std::array<QX_NewFloatParameter*, numParameters> parameterHandles {};
 
     std::atomic<int> tempo { 120 };

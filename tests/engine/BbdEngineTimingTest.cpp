@@ -11,25 +11,13 @@ namespace ostrel
 {
 
 using test::makeParameters;
+using test::echoOnlyParameters;
 using test::samplesFor;
 
 namespace
 {
     constexpr float oneChipAtCurve0Ms = 1536.0f / (2.0f * 19.41f);    // 39.567 ms
     constexpr float oneChipAtCurve1Ms = 1536.0f / (2.0f * 49.37f);    // 15.56 ms
-
-    /** Echo mode with only the wet signal at the output, no regeneration and
-        no modulation: a click comes back exactly once.
-    */
-    EngineParameters echoOnlyParameters (int position, float delayTime, float clockTrimmer, bool sync)
-    {
-        auto p = makeParameters ({ { FXMODE, 0.0f }, { DELTIME, delayTime }, { FBK, 0.0f }, { MDEPTH, 0.0f },
-                                   { TONE, 1.0f }, { RLEV, 1.0f }, { DLEV, 0.0f }, { MIXMODE, 1.0f },
-                                   { SYNC, sync ? 1.0f : 0.0f } });
-        test::setReal (p, TIMESW, (float) position);
-        test::setReal (p, DEXT, clockTrimmer);
-        return p;
-    }
 
     struct Echo
     {
@@ -132,12 +120,7 @@ TEST (BbdEngineTiming, AClickComesBackOnceAfterTheChipsOfTheTimeSwitchPosition)
 
 namespace
 {
-    /** Where a long, dark echo comes back: the chips' filters follow their
-        slow clocks down to a few tens of hertz, so a click would come back
-        smeared to nothing; a short sine burst inside the chips' band comes
-        back whole. Returns the time in ms from the burst's loudest cycle in
-        to its loudest cycle out, on the right output.
-    */
+    /** test::measureBurstEchoMs() on a fresh engine set for the parameters. */
     double measureBurstEchoMs (const EngineParameters& parameters, double rate, double expectedMs, double frequency)
     {
         auto engine = std::make_unique<BbdEngine>();
@@ -145,30 +128,10 @@ namespace
         engine->prepare (rate);
         engine->updateFromParameters (parameters);
 
-        const auto settle = (size_t) samplesFor (1.5, rate);
-        const auto burstLength = (size_t) samplesFor (4.0 / frequency, rate);
-        const auto expected = (size_t) samplesFor (expectedMs * 0.001, rate);
-        std::vector<float> input (settle + burstLength + expected + expected / 2 + burstLength, 0.0f);
+        // Buckets for these settings, as a host's prepare gives them.
+        engine->reserve (rate);
 
-        for (size_t n = 0; n < burstLength; ++n)
-        {
-            const auto phase = (double) n / (double) burstLength;
-            const auto window = 0.5 - 0.5 * std::cos (2.0 * juce::MathConstants<double>::pi * phase);
-            input[settle + n] = (float) (0.5 * window * std::sin (2.0 * juce::MathConstants<double>::pi * frequency * (double) n / rate));
-        }
-
-        std::vector<float> left, right;
-        test::render (*engine, input, left, right);
-
-        // The loudest output sample after the burst has gone in.
-        auto loudest = settle + burstLength;
-
-        for (auto n = loudest; n < right.size(); ++n)
-            if (std::abs (right[n]) > std::abs (right[loudest]))
-                loudest = n;
-
-        const auto burstCentre = settle + burstLength / 2;
-        return (double) ((int) loudest - (int) burstCentre) * 1000.0 / rate;
+        return test::measureBurstEchoMs (*engine, rate, expectedMs, frequency);
     }
 }
 
@@ -212,6 +175,7 @@ TEST (BbdEngineTiming, LongEchoesComeBackWhenTheReadoutSays)
         auto engine = std::make_unique<BbdEngine>();
         engine->prepare (c.rate);
         engine->updateFromParameters (parameters);
+        engine->reserve (c.rate);
         float l[16] {}, r[16] {};
         engine->process (l, r, 16);
 

@@ -90,4 +90,55 @@ inline int samplesFor (double seconds, double rate)
     return (int) std::lround (seconds * rate);
 }
 
+/** Echo mode with only the wet signal at the output, no regeneration and
+    no modulation: a click comes back exactly once.
+*/
+inline EngineParameters echoOnlyParameters (int position, float delayTime, float clockTrimmer, bool sync)
+{
+    auto p = makeParameters ({ { FXMODE, 0.0f }, { DELTIME, delayTime }, { FBK, 0.0f }, { MDEPTH, 0.0f },
+                               { TONE, 1.0f }, { RLEV, 1.0f }, { DLEV, 0.0f }, { MIXMODE, 1.0f },
+                               { SYNC, sync ? 1.0f : 0.0f } });
+    setReal (p, TIMESW, (float) position);
+    setReal (p, DEXT, clockTrimmer);
+    return p;
+}
+
+/** Where a long, dark echo comes back: the chips' filters follow their slow
+    clocks down to a few tens of hertz, so a click would come back smeared to
+    nothing; a short sine burst inside the chips' band comes back whole. Runs
+    the engine, set to echoOnlyParameters(), through 1.5 s of silence, the
+    burst and the time it should take to come back, and returns the time in
+    ms from the burst's loudest cycle in to its loudest cycle out, on the
+    right output.
+*/
+template <typename Engine>
+double measureBurstEchoMs (Engine& engine, double rate, double expectedMs, double frequency)
+{
+    const auto pi = std::acos (-1.0);
+    const auto settle = (size_t) samplesFor (1.5, rate);
+    const auto burstLength = (size_t) samplesFor (4.0 / frequency, rate);
+    const auto expected = (size_t) samplesFor (expectedMs * 0.001, rate);
+    std::vector<float> input (settle + burstLength + expected + expected / 2 + burstLength, 0.0f);
+
+    for (size_t n = 0; n < burstLength; ++n)
+    {
+        const auto phase = (double) n / (double) burstLength;
+        const auto window = 0.5 - 0.5 * std::cos (2.0 * pi * phase);
+        input[settle + n] = (float) (0.5 * window * std::sin (2.0 * pi * frequency * (double) n / rate));
+    }
+
+    std::vector<float> left, right;
+    render (engine, input, left, right);
+
+    // The loudest output sample after the burst has gone in.
+    auto loudest = settle + burstLength;
+
+    for (auto n = loudest; n < right.size(); ++n)
+        if (std::abs (right[n]) > std::abs (right[loudest]))
+            loudest = n;
+
+    const auto burstCentre = settle + burstLength / 2;
+    return (double) ((int) loudest - (int) burstCentre) * 1000.0 / rate;
+}
+
 } // namespace ostrel::test

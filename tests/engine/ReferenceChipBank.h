@@ -26,6 +26,12 @@ public:
             c.reserve (maximumRate, longestDelayMs, maximumLength);
     }
 
+    /** The straightforward form reserves the longest delay at once, so it
+        never grows.
+    */
+    void requestDelay (float) noexcept {}
+    void continueGrowth (int) noexcept {}
+
     void prepare (double rate) noexcept
     {
         for (auto& c : chips)

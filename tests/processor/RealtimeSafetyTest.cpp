@@ -6,13 +6,17 @@
 #include <cerrno>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <new>
+#include <pthread.h>
 #include <thread>
 
 // This test binary replaces the C allocation functions and the global
 // operators new so that it can count every heap allocation made while the
 // audio callback runs: the framework's buffers allocate through malloc, and
 // aligned storage through aligned new. glibc's own entry points do the work.
+// It counts the mutex locks taken there the same way: the framework's
+// critical sections and the standard mutexes all lock a pthread mutex.
 //
 // AddressSanitizer brings an allocator of its own, which the replacement would
 // bypass and mix with its own blocks: a sanitizer build leaves the allocation
@@ -29,10 +33,12 @@ namespace
     // editor may go on drawing and allocating on the message thread.
     std::atomic<std::thread::id> countedThread {};
     std::atomic<long> allocations { 0 };
+    std::atomic<long> locks { 0 };
 
     void startCounting()
     {
         allocations.store (0);
+        locks.store (0);
         countedThread.store (std::this_thread::get_id());
     }
 
@@ -51,6 +57,13 @@ extern "C"
     void* __libc_realloc (void*, std::size_t);
     void* __libc_memalign (std::size_t, std::size_t);
     void __libc_free (void*);
+
+    // glibc's own entry points of the mutex functions, which it exports
+    // under their first version only.
+    int glibcMutexLock (pthread_mutex_t*);
+    int glibcMutexTryLock (pthread_mutex_t*);
+    __asm__ (".symver glibcMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+    __asm__ (".symver glibcMutexTryLock, __pthread_mutex_trylock@GLIBC_2.2.5");
 }
 
 namespace
@@ -59,6 +72,12 @@ namespace
     {
         if (countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
             allocations.fetch_add (1, std::memory_order_relaxed);
+    }
+
+    void countLock() noexcept
+    {
+        if (countedThread.load (std::memory_order_relaxed) == std::this_thread::get_id())
+            locks.fetch_add (1, std::memory_order_relaxed);
     }
 
     void* allocateOrThrow (std::size_t size)
@@ -87,6 +106,8 @@ extern "C"
     void* realloc (void* p, std::size_t size)             { countOne(); return __libc_realloc (p, size); }
     void* aligned_alloc (std::size_t alignment, std::size_t size)   { countOne(); return __libc_memalign (alignment, size); }
     void free (void* p)                                   { __libc_free (p); }
+    int pthread_mutex_lock (pthread_mutex_t* m) noexcept      { countLock(); return glibcMutexLock (m); }
+    int pthread_mutex_trylock (pthread_mutex_t* m) noexcept   { countLock(); return glibcMutexTryLock (m); }
 
     int posix_memalign (void** result, std::size_t alignment, std::size_t size)
     {
@@ -231,6 +252,65 @@ TEST_F (RealtimeSafety, ProcessingNeverAllocatesWhileTheEditorIsOpen)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (120);
     auto& panel = dynamic_cast<KavrelAudioProcessorEditor&> (*editor).getPanel();
     EXPECT_FLOAT_EQ ((float) panel.knobList[0]->getValue(), processor.getParameterHandle (DELTIME).getValue());
+}
+
+TEST_F (RealtimeSafety, BucketsGrowWhileAudioRunsWithoutAnAllocationOrALockOnTheAudioThread)
+{
+    KavrelAudioProcessor processor;
+    processor.prepareToPlay (48000.0, 512);
+    const auto& engine = processor.getSignalChain().getEngine();
+    const auto bucketsAtStart = engine.getReservedBuckets (false);
+
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    long allocationsWhileProcessing = 0, locksWhileProcessing = 0;
+    int bucketsAfterTrimmer = 0;
+
+    for (int block = 0; block < 400; ++block)
+    {
+        // The clock trimmer to 10 at the longest free delay, then a synced
+        // whole note at the default 120 bpm: each outgrows the buckets.
+        if (block == 20)
+        {
+            test::setParameter (processor, DELTIME, 0.0f);
+            test::setParameter (processor, DEXT, 1.0f);
+        }
+
+        if (block == 200)
+        {
+            bucketsAfterTrimmer = engine.getReservedBuckets (false);
+            test::setParameter (processor, SYNC, 1.0f);
+        }
+
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (c, i, test::testSignal (c, block * 512 + i));
+
+        startCounting();
+        processor.processBlock (buffer, midi);
+        stopCounting();
+        allocationsWhileProcessing += allocations.load();
+        locksWhileProcessing += locks.load();
+
+        // About real time on this machine, so the growing thread keeps pace.
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    }
+
+    EXPECT_GT (bucketsAfterTrimmer, bucketsAtStart);
+    EXPECT_GT (engine.getReservedBuckets (false), bucketsAfterTrimmer);
+    EXPECT_EQ (allocationsWhileProcessing, 0);
+    EXPECT_EQ (locksWhileProcessing, 0);
+
+    // Guards the lock counter: it sees the framework's and the standard locks.
+    juce::CriticalSection criticalSection;
+    std::mutex mutex;
+    startCounting();
+    {
+        const juce::ScopedLock scopedLock (criticalSection);
+        const std::scoped_lock standardLock (mutex);
+    }
+    stopCounting();
+    EXPECT_EQ (locks.load(), 2);
 }
 
 TEST_F (RealtimeSafety, TheCounterSeesEveryKindOfAllocation)

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "engine/BbdEngine.h"
+
+#include <juce_core/juce_core.h>
+
+namespace ostrel
+{
+
+/** The thread that grows the engines' buckets while they play: every few
+    milliseconds it asks each engine it serves to grow what its settings
+    have outgrown and to free what its audio thread has left behind (see
+    BbdEngine::growBuckets()), so that no audio thread ever allocates or
+    frees. One serves every instance in a process; hold it through a
+    juce::SharedResourcePointer, which starts the thread with the first
+    holder and stops it with the last.
+
+    add() and remove() may be called on any thread but an audio thread.
+*/
+class BucketGrower : private juce::Thread
+{
+public:
+    /** How often the thread looks at its engines: a grow is on offer within
+        this time of the setting that needs it, plus the time the storage
+        takes to build.
+    */
+    static constexpr int intervalMs = 5;
+
+    BucketGrower();
+    ~BucketGrower() override;
+
+    /** Grows this engine's buckets from now on. */
+    void add (BbdEngine& engine);
+
+    /** Stops growing this engine's buckets; returns once the thread is no
+        longer touching it, so the engine may then be destroyed.
+    */
+    void remove (BbdEngine& engine);
+
+private:
+    void run() override;
+
+    juce::CriticalSection lock;
+    juce::Array<BbdEngine*> engines;
+
+    JUCE_DECLARE_NON_COPYABLE (BucketGrower)
+};
+
+} // namespace ostrel
