@@ -58,7 +58,9 @@ void BbdChip::reserve (double maximumRate, double longestDelay, int maximumLengt
         return;
 
     reservedLength = length;
-    buffer.assign ((size_t) reservedLength + 1, 0.0f);
+    // Value-initialised, which clears the memory in one sweep (assign()
+    // would store the zeros one by one).
+    buffer = std::vector<float> ((size_t) reservedLength + 1);
     prepare (sampleRate);
 }
 

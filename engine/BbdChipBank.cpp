@@ -6,11 +6,8 @@ namespace ostrel
 namespace
 {
     // Grown buckets hold half as much again as the delay asked for, so that a
-    // knob turned further on does not grow them again at once; and never
-    // less than a quarter second, which every free setting at the default
-    // clock trim stays inside.
+    // knob turned further on does not grow them again at once.
     constexpr float growthHeadroom = 1.5f;
-    constexpr double shortestReservedDelayMs = 250.0;
 
     // The history copied into grown buckets per block: at least this many
     // samples, and four times the block, so the copy stays ahead of the
@@ -46,8 +43,7 @@ int BbdChipBank::neededLength (float delayMs) const noexcept
     // Sized at the highest rate the bank runs at, so that HQ coming on needs
     // no growth.
     const auto rate = std::max (reservedRate, preparedRate.load (std::memory_order_relaxed));
-    const auto held = std::max ((double) delayMs, shortestReservedDelayMs);
-    return std::min (lengthLimit, BbdChip::lengthForDelay (held, rate));
+    return std::min (lengthLimit, BbdChip::lengthForDelay ((double) delayMs, rate));
 }
 
 int BbdChipBank::targetLength (float delayMs) const noexcept
@@ -69,13 +65,11 @@ void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximu
     lengthLimit = std::min (maximumLength, BbdChip::lengthForDelay (longestDelayMs, maximumRate));
 
     // Hosts call prepareToPlay again with nothing changed; buckets that hold
-    // what is asked for stay then, with what they hold. Buckets grown far
-    // beyond it for a setting since left are given back.
+    // what is asked for stay then, with what they hold.
     const auto wanted = wantedDelayMs.load (std::memory_order_relaxed);
     const auto current = chips[0].getReservedLength();
-    const auto target = targetLength (wanted);
-    const auto fits = current >= neededLength (wanted) && current <= std::min (lengthLimit, 2 * target);
-    const auto length = fits ? current : target;
+    const auto fits = current >= neededLength (wanted) && current <= lengthLimit;
+    const auto length = fits ? current : targetLength (wanted);
 
     for (auto& c : chips)
         c.reserve (maximumRate, longestDelayMs, length);
@@ -142,7 +136,7 @@ bool BbdChipBank::growBuckets()
     auto storage = std::make_unique<Storage>();
 
     for (auto& buckets : storage->buckets)
-        buckets.assign ((size_t) length + 1, 0.0f);
+        buckets = std::vector<float> ((size_t) length + 1);
 
     offered.store (storage.release(), std::memory_order_release);
     return true;

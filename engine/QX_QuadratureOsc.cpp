@@ -5,53 +5,64 @@
 namespace ostrel
 {
 
+const QX_QuadratureOsc::Tables& QX_QuadratureOsc::getSharedTables()
+{
+    static const Tables shared = []
+    {
+        Tables tables;
+        constexpr auto len = tableLength;
+        constexpr auto half = len / 2;
+        constexpr auto quarter = len / 4;
+        const auto pi = juce::MathConstants<double>::pi;
+
+        for (auto& table : tables)
+            table.resize (len);
+
+        auto rampUpEntry = [] (int i)
+        {
+            return i < half ? (double) i / half
+                            : (double) (i - (half - 1)) / half - 1.0;
+        };
+
+        auto squareSmoothState = 0.0;
+
+        for (int i = 0; i < len; ++i)
+        {
+            const auto x = (double) i / len;
+            const auto squareEntry = i < half ? 1.0 : -1.0;
+
+            double triangleEntry;
+
+            if (i < quarter)
+                triangleEntry = (double) i / quarter;
+            else if (i < half + quarter)
+                triangleEntry = 1.0 - 2.0 * (i - quarter) / half;
+            else
+                triangleEntry = (double) (i - half - quarter) / quarter - 1.0;
+
+            squareSmoothState += (squareEntry - squareSmoothState) * 0.005;
+
+            tables[sine].setUnchecked (i, std::sin (2.0 * pi * x));
+            tables[cosine].setUnchecked (i, std::cos (2.0 * pi * x));
+            tables[triangle].setUnchecked (i, triangleEntry);
+            tables[rampUp].setUnchecked (i, rampUpEntry (i));
+            tables[rampDown].setUnchecked (i, -rampUpEntry (i));
+            tables[square].setUnchecked (i, squareEntry);
+            tables[squareSmooth].setUnchecked (i, squareSmoothState);
+            tables[blipDown].setUnchecked (i, i == 0 ? 0.0 : 2.0 * std::sin (pi * x) / (pi * x) - 1.0);
+        }
+
+        for (int i = 0; i < len; ++i)
+            tables[blipUp].setUnchecked (i, tables[blipDown].getUnchecked (len - 1 - i));
+
+        return tables;
+    }();
+
+    return shared;
+}
+
 QX_QuadratureOsc::QX_QuadratureOsc()
 {
-    constexpr auto len = tableLength;
-    constexpr auto half = len / 2;
-    constexpr auto quarter = len / 4;
-    const auto pi = juce::MathConstants<double>::pi;
-
-    for (auto& table : tables)
-        table.resize (len);
-
-    auto rampUpEntry = [] (int i)
-    {
-        return i < half ? (double) i / half
-                        : (double) (i - (half - 1)) / half - 1.0;
-    };
-
-    auto squareSmoothState = 0.0;
-
-    for (int i = 0; i < len; ++i)
-    {
-        const auto x = (double) i / len;
-        const auto squareEntry = i < half ? 1.0 : -1.0;
-
-        double triangleEntry;
-
-        if (i < quarter)
-            triangleEntry = (double) i / quarter;
-        else if (i < half + quarter)
-            triangleEntry = 1.0 - 2.0 * (i - quarter) / half;
-        else
-            triangleEntry = (double) (i - half - quarter) / quarter - 1.0;
-
-        squareSmoothState += (squareEntry - squareSmoothState) * 0.005;
-
-        tables[sine].setUnchecked (i, std::sin (2.0 * pi * x));
-        tables[cosine].setUnchecked (i, std::cos (2.0 * pi * x));
-        tables[triangle].setUnchecked (i, triangleEntry);
-        tables[rampUp].setUnchecked (i, rampUpEntry (i));
-        tables[rampDown].setUnchecked (i, -rampUpEntry (i));
-        tables[square].setUnchecked (i, squareEntry);
-        tables[squareSmooth].setUnchecked (i, squareSmoothState);
-        tables[blipDown].setUnchecked (i, i == 0 ? 0.0 : 2.0 * std::sin (pi * x) / (pi * x) - 1.0);
-    }
-
-    for (int i = 0; i < len; ++i)
-        tables[blipUp].setUnchecked (i, tables[blipDown].getUnchecked (len - 1 - i));
-
     shapeNames = juce::StringArray::fromTokens ("Sin|Cos|Tri|Ramp Up|Ramp Down|Square|Square Smooth|Blip Down|Blip Up|Rand|Rand Smooth", "|", {});
 }
 

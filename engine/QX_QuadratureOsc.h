@@ -11,7 +11,8 @@ namespace ostrel
 /** A wavetable LFO with nine table shapes and two random shapes (a value held
     per cycle and its 1 Hz smoothed version).
 
-    Tables are built once in the constructor (allocates); prepare(), tick() and
+    Tables are built once per process, when the first oscillator is made
+    (allocates), and shared read-only by all; prepare(), tick() and
     the overrides are audio thread only and never allocate.
 */
 class QX_QuadratureOsc : public QX_ModSource
@@ -80,7 +81,11 @@ private:
 
     int shape = sine;
     bool unipolar = false;
-    std::array<juce::Array<double>, numTableShapes> tables;
+    using Tables = std::array<juce::Array<double>, numTableShapes>;
+    static const Tables& getSharedTables();
+
+    // Every oscillator reads the same tables, built once per process.
+    const Tables& tables = getSharedTables();
     juce::Random randomGenerator;
     double sampleRate = 44100.0;
     // Double precision: at the slowest synced rates a float phase would

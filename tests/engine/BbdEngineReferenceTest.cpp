@@ -66,6 +66,7 @@ TEST (BbdEngineReference, EngineMatchesTheStraightforwardFormBitForBit)
         auto run = [&c] (auto& engine)
         {
             engine.setRandomSeed (1234);
+            test::reserveFor (engine, c.rate, { c.first, c.second });
             engine.prepare (c.rate);
             engine.updateFromParameters (c.first);
 

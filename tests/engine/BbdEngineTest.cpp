@@ -23,6 +23,9 @@ namespace
         engine->setRandomSeed (seed);
         engine->prepare (rate);
         engine->updateFromParameters (parameters);
+
+        // Buckets for these settings, as a host's prepare gives them.
+        engine->reserve (rate);
         return engine;
     }
 

@@ -56,6 +56,7 @@ namespace
         engine->setRandomSeed (7);
         engine->prepare (rate);
         engine->updateFromParameters (parameters);
+        engine->reserve (rate);
 
         const auto settle = (size_t) samplesFor (1.5, rate);
         const auto expected = (size_t) samplesFor (expectedMs * 0.001, rate);

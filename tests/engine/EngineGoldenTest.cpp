@@ -126,6 +126,9 @@ namespace
 
         auto chain = std::make_unique<SignalChain>();
         chain->getEngine().setRandomSeed (4321);
+
+        // The buckets are sized for the settings at hand, as a host's prepare does.
+        chain->updateFromParameters (c.first);
         chain->reserve (c.rate, blockSize);
         chain->setHighQuality (c.highQuality);
         chain->prepareEngine();

@@ -71,6 +71,21 @@ inline void setReal (EngineParameters& p, ParameterIndex index, float realValue)
     p.normalised[(size_t) index] = (realValue - info.start) / (info.end - info.start);
 }
 
+/** Sizes an engine's buckets for each of the settings a test will play, as
+    a host's prepare does for the settings at hand (the buckets keep what
+    they have when a setting needs less); the engine is left mapping the
+    last of them.
+*/
+template <typename Engine>
+void reserveFor (Engine& engine, double rate, std::initializer_list<EngineParameters> settings)
+{
+    for (const auto& p : settings)
+    {
+        engine.updateFromParameters (p);
+        engine.reserve (rate);
+    }
+}
+
 /** Runs an engine over a mono signal fed to both inputs, in blocks. */
 template <typename Engine>
 void render (Engine& engine, const std::vector<float>& input, std::vector<float>& left, std::vector<float>& right, int blockSize = 512)
