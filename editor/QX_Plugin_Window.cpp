@@ -1,5 +1,6 @@
 #include "editor/QX_Plugin_Window.h"
 
+#include "editor/EditorArt.h"
 #include "lookandfeel/EmbeddedTypefaces.h"
 #include "lookandfeel/PanelTheme.h"
 #include "presets/NativePresetDialogs.h"
@@ -17,11 +18,6 @@ namespace
     constexpr float smallKnobScale = 0.51883334f;
 
     int scaled (int pixels, float factor)   { return (int) ((float) pixels * factor); }
-
-    juce::Image embeddedImage (const char* data, int size)
-    {
-        return juce::ImageCache::getFromMemory (data, size);
-    }
 
     struct KnobBinding
     {
@@ -172,7 +168,9 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
     newsfeed.textHeight = 24;
     newsfeed.helpEnabled = true;
 
-    background.image = embeddedImage (BinaryData::background_png, BinaryData::background_pngSize);
+    const auto art = EditorArt::load();
+
+    background.image = art.background;
     background.scale = artScale;
     background.setName ("Plugin BG");
     addAndMakeVisible (background);
@@ -185,9 +183,9 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
         int frames;
         double minimum, maximum, interval;
     } displays[] {
-        { "meterAnimation", embeddedImage (BinaryData::meterStrip_png, BinaryData::meterStrip_pngSize), 13, -40.0, 0.0, 1.0 / 12.0 },
-        { "delSelectorAnimation0", embeddedImage (BinaryData::timeSwitchStripFree_png, BinaryData::timeSwitchStripFree_pngSize), 4, 0.0, 1.0, 1.0 / 3.0 },
-        { "delSelectorAnimation1", embeddedImage (BinaryData::timeSwitchStripSync_png, BinaryData::timeSwitchStripSync_pngSize), 4, 0.0, 1.0, 1.0 / 3.0 }
+        { "meterAnimation", art.meterStrip, 13, -40.0, 0.0, 1.0 / 12.0 },
+        { "delSelectorAnimation0", art.timeSwitchFree, 4, 0.0, 1.0, 1.0 / 3.0 },
+        { "delSelectorAnimation1", art.timeSwitchSync, 4, 0.0, 1.0, 1.0 / 3.0 }
     };
 
     for (const auto& display : displays)
@@ -201,12 +199,10 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
         animationList.add (animation);
     }
 
-    const auto knobStrip = embeddedImage (BinaryData::knobStrip_png, BinaryData::knobStrip_pngSize);
-
     for (const auto& binding : knobBindings)
     {
         auto& parameter = processor.getParameterHandle (binding.parameter);
-        auto* knob = knobs.add (std::make_unique<FilmStripKnob> (knobStrip, parameter));
+        auto* knob = knobs.add (std::make_unique<FilmStripKnob> (art.knobStrip, parameter));
         addAndMakeVisible (*knob);
         knob->setName (binding.name);
         knob->setSliderStyle (juce::Slider::RotaryVerticalDrag);
@@ -218,11 +214,6 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
         knobList.add (knob);
     }
 
-    const auto powerOff = embeddedImage (BinaryData::powerOff_png, BinaryData::powerOff_pngSize);
-    const auto powerOn = embeddedImage (BinaryData::powerOn_png, BinaryData::powerOn_pngSize);
-    const auto switchOff = embeddedImage (BinaryData::switchOff_png, BinaryData::switchOff_pngSize);
-    const auto switchOn = embeddedImage (BinaryData::switchOn_png, BinaryData::switchOn_pngSize);
-
     for (const auto& binding : switchBindings)
     {
         auto& parameter = processor.getParameterHandle (binding.parameter);
@@ -230,9 +221,9 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
         addAndMakeVisible (*button);
         button->setName (binding.name);
         button->setImages (true, true, true,
-                           binding.isPowerSwitch ? powerOff : switchOff, 1.0f, {},
+                           binding.isPowerSwitch ? art.powerOff : art.switchOff, 1.0f, {},
                            {}, 1.0f, {},
-                           binding.isPowerSwitch ? powerOn : switchOn, 1.0f, {});
+                           binding.isPowerSwitch ? art.powerOn : art.switchOn, 1.0f, {});
         button->addListener (this);
         button->helpEnabled = true;
         button->parentForPopups = this;
