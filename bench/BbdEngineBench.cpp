@@ -38,6 +38,7 @@ namespace
         engine->setRandomSeed (1);
         engine->prepare (rate);
         engine->updateFromParameters (parameters);
+        engine->reserve (2.0 * rate);
 
         juce::Random random (2);
         std::vector<float> noise ((size_t) blockSize);

@@ -61,9 +61,11 @@ public:
 
     BbdNetwork()
     {
+        // The chips know their stage count once prepared, and the delays the
+        // start-up settings ask of them follow from it.
+        prepare (44100.0);
         requestBucketsForSettings();
         reserve (defaultMaximumRate);
-        prepare (44100.0);
     }
 
     void reserve (double maximumRate)
