@@ -166,23 +166,35 @@ namespace
 
         const auto perInstance = (residentMiB() - before) / count;
 
-        // The longest echoes: the clock trimmer at 10 and the delay knob at
-        // its longest, held for a second of noise.
-        const auto cornerBefore = residentMiB();
-        auto corner = host.createInstance (*found[0], sampleRate, blockSize, error);
-
-        for (auto* parameter : corner->getParameters())
+        // The longest echoes at the tempo the host plays (120 bpm here): the
+        // clock trimmer at 10 with the Delay knob at its longest, free and
+        // synced to a whole note. The buckets grow while the instance plays,
+        // so it plays on once the growing thread has had its turn.
+        const auto longestEchoCost = [&] (bool synced)
         {
-            const auto name = parameter->getName (100);
+            const auto cornerBefore = residentMiB();
+            auto corner = host.createInstance (*found[0], sampleRate, blockSize, error);
 
-            if (name == "Clk Trimmer")
-                parameter->setValueNotifyingHost (1.0f);
-            else if (name == "Delay")
-                parameter->setValueNotifyingHost (0.0f);
-        }
+            for (auto* parameter : corner->getParameters())
+            {
+                const auto name = parameter->getName (100);
 
-        play (*corner, sampleRate, blockSize);
-        const auto cornerCost = residentMiB() - cornerBefore;
+                if (name == "Clk Trimmer")
+                    parameter->setValueNotifyingHost (1.0f);
+                else if (name == "Delay")
+                    parameter->setValueNotifyingHost (0.0f);
+                else if (name == "Sync")
+                    parameter->setValueNotifyingHost (synced ? 1.0f : 0.0f);
+            }
+
+            play (*corner, sampleRate, blockSize);
+            std::this_thread::sleep_for (std::chrono::milliseconds (200));
+            play (*corner, sampleRate, blockSize);
+            return residentMiB() - cornerBefore;
+        };
+
+        const auto freeCornerCost = longestEchoCost (false);
+        const auto syncedCornerCost = longestEchoCost (true);
 
         const auto firstOpen = openEditor (*instances[0], display);
         std::vector<double> laterOpens;
@@ -201,14 +213,14 @@ namespace
         std::printf ("instances: %d more after the first, %.0f Hz, %d-sample blocks, one second of noise each\n",
                      count, sampleRate, blockSize);
         std::printf ("resident memory per prepared, playing instance: %.1f MiB\n", perInstance);
-        std::printf ("resident memory of one instance at the longest echoes: %.1f MiB\n", cornerCost);
+        std::printf ("resident memory of one instance at the longest free echoes (clock trimmer 10): %.1f MiB\n", freeCornerCost);
+        std::printf ("resident memory of one instance at a synced whole note at 120 bpm, clock trimmer 10: %.1f MiB\n", syncedCornerCost);
         std::printf ("creating and preparing one more instance: %.1f ms median (%.1f to %.1f)\n", median (createTimes),
                      *std::min_element (createTimes.begin(), createTimes.end()), *std::max_element (createTimes.begin(), createTimes.end()));
         std::printf ("opening the editor, first time in the process: %.0f ms\n", firstOpen);
         std::printf ("opening it again: %.0f ms median of %d\n", median (laterOpens), (int) laterOpens.size());
         std::printf ("an open editor adds: %.1f MiB\n", editorCost);
 
-        corner.reset();
         instances.clear();
         XCloseDisplay (display);
         return 0;
