@@ -1,6 +1,7 @@
 #include "editor/EditorArt.h"
 
 #include <BinaryData.h>
+#include <png.h>
 
 #include <future>
 
@@ -9,10 +10,62 @@ namespace ostrel
 
 namespace
 {
+    /** An embedded picture, from the image cache or decoded into it; the
+        cache knows it by its address, as the framework's own loading does.
+    */
     juce::Image embeddedImage (const char* data, int size)
     {
-        return juce::ImageCache::getFromMemory (data, size);
+        const auto hashCode = (juce::int64) (juce::pointer_sized_int) data;
+        auto image = juce::ImageCache::getFromHashCode (hashCode);
+
+        if (image.isNull())
+        {
+            image = EditorArt::decodePng (data, (size_t) size);
+            juce::ImageCache::addImageToCache (image, hashCode);
+        }
+
+        return image;
     }
+}
+
+juce::Image EditorArt::decodePng (const void* data, size_t size)
+{
+    png_image png {};
+    png.version = PNG_IMAGE_VERSION;
+
+    if (png_image_begin_read_from_memory (&png, data, size) == 0)
+        return {};
+
+    // The framework's ARGB pixels, in their byte order in memory.
+   #if JUCE_BIG_ENDIAN
+    png.format = PNG_FORMAT_ARGB;
+   #else
+    png.format = PNG_FORMAT_BGRA;
+   #endif
+
+    // Not cleared: the decoder writes every pixel.
+    juce::Image image (juce::Image::ARGB, (int) png.width, (int) png.height, false);
+
+    {
+        const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
+
+        // One byte per component, so the row stride in components is the one in bytes.
+        if (png_image_finish_read (&png, nullptr, pixels.data, (png_int_32) pixels.lineStride, nullptr) == 0)
+        {
+            png_image_free (&png);
+            return {};
+        }
+
+        for (int y = 0; y < pixels.height; ++y)
+        {
+            auto* line = reinterpret_cast<juce::PixelARGB*> (pixels.getLinePointer (y));
+
+            for (int x = 0; x < pixels.width; ++x)
+                line[x].premultiply();
+        }
+    }
+
+    return image;
 }
 
 EditorArt EditorArt::load()

@@ -1,43 +1,51 @@
 #include "engine/BucketGrower.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace ostrel
 {
 
 BucketGrower::BucketGrower()
-    : juce::Thread ("Kavrel bucket grower")
+    : thread ([this] { run(); })
 {
-    startThread();
 }
 
 BucketGrower::~BucketGrower()
 {
-    stopThread (10000);
+    {
+        const std::scoped_lock scopedLock (lock);
+        stopping = true;
+    }
+
+    stopped.notify_one();
+    thread.join();
 }
 
 void BucketGrower::add (BbdEngine& engine)
 {
-    const juce::ScopedLock scopedLock (lock);
-    engines.addIfNotAlreadyThere (&engine);
+    const std::scoped_lock scopedLock (lock);
+
+    if (std::find (engines.begin(), engines.end(), &engine) == engines.end())
+        engines.push_back (&engine);
 }
 
 void BucketGrower::remove (BbdEngine& engine)
 {
-    const juce::ScopedLock scopedLock (lock);
-    engines.removeFirstMatchingValue (&engine);
+    const std::scoped_lock scopedLock (lock);
+    engines.erase (std::remove (engines.begin(), engines.end(), &engine), engines.end());
 }
 
 void BucketGrower::run()
 {
-    while (! threadShouldExit())
+    std::unique_lock<std::mutex> scopedLock (lock);
+
+    while (! stopping)
     {
-        {
-            const juce::ScopedLock scopedLock (lock);
+        for (auto* engine : engines)
+            engine->growBuckets();
 
-            for (auto* engine : engines)
-                engine->growBuckets();
-        }
-
-        wait (intervalMs);
+        stopped.wait_for (scopedLock, std::chrono::milliseconds (intervalMs), [this] { return stopping; });
     }
 }
 

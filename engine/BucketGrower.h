@@ -2,7 +2,10 @@
 
 #include "engine/BbdEngine.h"
 
-#include <juce_core/juce_core.h>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace ostrel
 {
@@ -15,9 +18,12 @@ namespace ostrel
     juce::SharedResourcePointer, which starts the thread with the first
     holder and stops it with the last.
 
+    A plain standard thread, with the system's default scheduling: it must
+    run wherever the engine does, and it needs no priority of its own.
+
     add() and remove() may be called on any thread but an audio thread.
 */
-class BucketGrower : private juce::Thread
+class BucketGrower
 {
 public:
     /** How often the thread looks at its engines: a grow is on offer within
@@ -27,7 +33,7 @@ public:
     static constexpr int intervalMs = 5;
 
     BucketGrower();
-    ~BucketGrower() override;
+    ~BucketGrower();
 
     /** Grows this engine's buckets from now on. */
     void add (BbdEngine& engine);
@@ -38,12 +44,16 @@ public:
     void remove (BbdEngine& engine);
 
 private:
-    void run() override;
+    void run();
 
-    juce::CriticalSection lock;
-    juce::Array<BbdEngine*> engines;
+    std::mutex lock;
+    std::condition_variable stopped;
+    bool stopping = false;
+    std::vector<BbdEngine*> engines;
+    std::thread thread;
 
-    JUCE_DECLARE_NON_COPYABLE (BucketGrower)
+    BucketGrower (const BucketGrower&) = delete;
+    BucketGrower& operator= (const BucketGrower&) = delete;
 };
 
 } // namespace ostrel

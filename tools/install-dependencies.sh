@@ -8,7 +8,7 @@ foreign_architectures=()
 packages=(
     build-essential cmake ninja-build pkg-config ccache
     juce-modules-source
-    libasound2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev
+    libasound2-dev libcurl4-gnutls-dev libfreetype-dev libfontconfig1-dev libpng-dev
     libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libgl-dev
     lv2-dev
     fonts-open-sans fonts-font-awesome

@@ -160,8 +160,11 @@ TEST (BucketGrowth, OutgrownBucketsGrowWhileAudioRunsAndTheEchoFollowsTheReadout
         const auto expectedMs = nominalEchoMs (last, *engine);
         const auto lastSettings = [&] (int) { return last; };
 
-        // A loaded machine may give the growing thread its turn late.
-        for (int i = 0; i < 4000 && std::abs (engine->getDelayReadoutMs() - expectedMs) > 0.005f * expectedMs; ++i)
+        // A loaded machine (or an emulated one) may give the growing thread
+        // its turn late; the wait is bounded in time, not in blocks.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (30);
+
+        while (std::abs (engine->getDelayReadoutMs() - expectedMs) > 0.005f * expectedMs && std::chrono::steady_clock::now() < deadline)
             play (*engine, 1, lastSettings, true, false);
 
         EXPECT_GT (engine->getReservedBuckets (false), bucketsBefore) << c.name;

@@ -1,3 +1,4 @@
+#include "editor/EditorArt.h"
 #include "lookandfeel/EmbeddedTypefaces.h"
 #include "tools/art/PanelLayout.h"
 
@@ -5,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstring>
 #include <set>
 
 namespace ostrel
@@ -35,15 +37,7 @@ namespace
         return true;
     }
 
-    juce::Image frameOf (const juce::Image& strip, int frameHeight, int frame)
-    {
-        return strip.getClippedImage ({ 0, frame * frameHeight, strip.getWidth(), frameHeight });
-    }
-}
-
-TEST (EmbeddedResources, EveryPictureHasTheSizeAndFramesTheLayoutExpectsAndEveryFrameDiffers)
-{
-    const PictureRow rows[] = {
+    const PictureRow pictureRows[] = {
         { "background", BinaryData::background_png, BinaryData::background_pngSize, 3836, 866, 1 },
         { "knobStrip", BinaryData::knobStrip_png, BinaryData::knobStrip_pngSize, 157, 158, 128 },
         { "meterStrip", BinaryData::meterStrip_png, BinaryData::meterStrip_pngSize, 169, 482, 13 },
@@ -56,7 +50,16 @@ TEST (EmbeddedResources, EveryPictureHasTheSizeAndFramesTheLayoutExpectsAndEvery
         { "aboutLogo", BinaryData::aboutLogo_png, BinaryData::aboutLogo_pngSize, 165, 32, 1 },
     };
 
-    for (const auto& row : rows)
+    juce::Image frameOf (const juce::Image& strip, int frameHeight, int frame)
+    {
+        return strip.getClippedImage ({ 0, frame * frameHeight, strip.getWidth(), frameHeight });
+    }
+}
+
+TEST (EmbeddedResources, EveryPictureHasTheSizeAndFramesTheLayoutExpectsAndEveryFrameDiffers)
+{
+
+    for (const auto& row : pictureRows)
     {
         SCOPED_TRACE (row.name);
         const auto image = juce::ImageCache::getFromMemory (row.data, row.size);
@@ -69,6 +72,35 @@ TEST (EmbeddedResources, EveryPictureHasTheSizeAndFramesTheLayoutExpectsAndEvery
             EXPECT_FALSE (samePixels (frameOf (image, row.frameHeight, frame - 1), frameOf (image, row.frameHeight, frame)))
                 << "frame " << frame;
     }
+}
+
+TEST (EmbeddedResources, TheEditorsDecoderGivesTheFrameworksPixelsAndRefusesBrokenData)
+{
+    for (const auto& row : pictureRows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto ours = EditorArt::decodePng (row.data, (size_t) row.size);
+        const auto framework = juce::ImageFileFormat::loadFrom (row.data, (size_t) row.size);
+
+        ASSERT_TRUE (ours.isValid());
+        ASSERT_EQ (ours.getBounds(), framework.getBounds());
+        ASSERT_EQ (ours.getFormat(), framework.getFormat());
+
+        const juce::Image::BitmapData a (ours, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData b (framework, juce::Image::BitmapData::readOnly);
+        int differingLines = 0;
+
+        for (int y = 0; y < a.height; ++y)
+            differingLines += std::memcmp (a.getLinePointer (y), b.getLinePointer (y), (size_t) (a.width * a.pixelStride)) != 0 ? 1 : 0;
+
+        EXPECT_EQ (differingLines, 0);
+    }
+
+    // Not a PNG, nothing at all, and a picture cut off half way.
+    const char notAPicture[] = "not a picture";
+    EXPECT_TRUE (EditorArt::decodePng (notAPicture, sizeof (notAPicture)).isNull());
+    EXPECT_TRUE (EditorArt::decodePng (notAPicture, 0).isNull());
+    EXPECT_TRUE (EditorArt::decodePng (BinaryData::switchOn_png, (size_t) BinaryData::switchOn_pngSize / 2).isNull());
 }
 
 TEST (EmbeddedResources, SwitchPicturesShowTheirStates)
