@@ -1,5 +1,7 @@
 #include "engine/BbdChipBank.h"
 
+#include <memory>
+
 namespace ostrel
 {
 

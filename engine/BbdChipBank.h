@@ -7,9 +7,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
-#include <cstdint>
 #include <cstring>
-#include <memory>
 
 namespace ostrel
 {

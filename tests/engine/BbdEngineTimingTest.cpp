@@ -184,16 +184,9 @@ TEST (BbdEngineTiming, LongEchoesComeBackWhenTheReadoutSays)
         EXPECT_NEAR (readout, c.expectedMs, 0.01 * c.expectedMs) << c.name;
 
         // A burst well inside the band the slowest chip's clock leaves.
-        const auto chipMs = engine->getChipDelayMs (false, 0);
-        const auto cutoffHz = 1536.0 / (2.0 * chipMs * 0.001) / 44100.0 * 25000.0 * 0.5;
-        const auto frequency = std::clamp (cutoffHz / 4.0, 12.0, 1000.0);
-        const auto measured = measureBurstEchoMs (parameters, c.rate, c.expectedMs, frequency);
-
-        // The clock jitter moves a long delay by a few tenths of a percent;
-        // the loudest cycle is found to within one cycle; the chips' filters
-        // add about a third of a cycle of their cutoff each.
-        const auto toleranceMs = 0.005 * c.expectedMs + 1000.0 / frequency + c.chips * 400.0 / cutoffHz;
-        EXPECT_NEAR (measured, readout, toleranceMs) << c.name << ", burst at " << frequency << " Hz";
+        const auto probe = test::burstProbeFor (engine->getChipDelayMs (false, 0), c.expectedMs, c.chips);
+        const auto measured = measureBurstEchoMs (parameters, c.rate, c.expectedMs, probe.frequency);
+        EXPECT_NEAR (measured, readout, probe.toleranceMs) << c.name << ", burst at " << probe.frequency << " Hz";
     }
 }
 

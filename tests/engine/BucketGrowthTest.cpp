@@ -172,11 +172,9 @@ TEST (BucketGrowth, OutgrownBucketsGrowWhileAudioRunsAndTheEchoFollowsTheReadout
         play (*engine, silentBlocks, lastSettings, false, false);
         EXPECT_NEAR (engine->getDelayReadoutMs(), expectedMs, 0.005f * expectedMs) << c.name;
 
-        const auto cutoffHz = 1536.0 / (2.0 * engine->getChipDelayMs (false, 0) * 0.001) / 44100.0 * 25000.0 * 0.5;
-        const auto frequency = std::clamp (cutoffHz / 4.0, 12.0, 1000.0);
-        const auto measured = test::measureBurstEchoMs (*engine, hostRate, expectedMs, frequency);
-        const auto toleranceMs = 0.005 * expectedMs + 1000.0 / frequency + 2 * 400.0 / cutoffHz;
-        EXPECT_NEAR (measured, engine->getDelayReadoutMs(), toleranceMs) << c.name;
+        const auto probe = test::burstProbeFor (engine->getChipDelayMs (false, 0), expectedMs, 2);
+        const auto measured = test::measureBurstEchoMs (*engine, hostRate, expectedMs, probe.frequency);
+        EXPECT_NEAR (measured, engine->getDelayReadoutMs(), probe.toleranceMs) << c.name;
 
         grower->remove (*engine);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/EngineParameters.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <initializer_list>
@@ -116,6 +117,25 @@ inline EngineParameters echoOnlyParameters (int position, float delayTime, float
     setReal (p, TIMESW, (float) position);
     setReal (p, DEXT, clockTrimmer);
     return p;
+}
+
+/** The sine burst measureBurstEchoMs() sends for an echo through chips
+    delayed by chipMs each, well inside the band the chips' clock leaves, and
+    how far its measured return may lie from the expected time: the clock
+    jitter moves a long delay by a few tenths of a percent, the loudest cycle
+    is found to within one cycle, and each chip's filters add about a third of
+    a cycle of their cutoff.
+*/
+struct BurstProbe
+{
+    double frequency, toleranceMs;
+};
+
+inline BurstProbe burstProbeFor (double chipMs, double expectedMs, int chips)
+{
+    const auto cutoffHz = 1536.0 / (2.0 * chipMs * 0.001) / 44100.0 * 25000.0 * 0.5;
+    const auto frequency = std::clamp (cutoffHz / 4.0, 12.0, 1000.0);
+    return { frequency, 0.005 * expectedMs + 1000.0 / frequency + chips * 400.0 / cutoffHz };
 }
 
 /** Where a long, dark echo comes back: the chips' filters follow their slow
