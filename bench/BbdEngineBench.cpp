@@ -1,5 +1,4 @@
 #include "engine/BbdEngine.h"
-#include "engine/BucketGrower.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/engine/ReferenceChipBank.h"
 
@@ -7,9 +6,7 @@
 
 #include <juce_core/juce_core.h>
 
-#include <chrono>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace ostrel
@@ -72,76 +69,10 @@ namespace
     }
 }
 
-namespace
-{
-    /** How long the chips hold their longest delay after a setting outgrows
-        their buckets: from the change to the block that runs on the grown
-        buckets, with blocks of 48 kHz audio paced in real time, as a host's
-        audio thread plays them, and the growing thread every instance shares.
-        Case 0 turns the clock trimmer from 1 to 10 at the longest free delay;
-        case 1 drops the tempo from 120 to 20 bpm under a synced whole note,
-        which copies about a second of echo history.
-    */
-    void growBuckets (benchmark::State& state)
-    {
-        constexpr double rate = 48000.0;
-        const auto blockDuration = std::chrono::duration<double> (blockSize / rate);
-        const auto tempoCase = state.range (0) == 1;
-
-        auto before = test::echoOnlyParameters (0, tempoCase ? 0.5f / 16.0f : 0.0f, 1.0f, tempoCase);
-        before.tempo = 120;
-        auto after = before;
-
-        if (tempoCase)
-            after.tempo = 20;
-        else
-            test::setReal (after, DEXT, 10.0f);
-
-        juce::SharedResourcePointer<BucketGrower> grower;
-        std::vector<float> left ((size_t) blockSize), right ((size_t) blockSize);
-
-        for (auto _ : state)
-        {
-            auto engine = std::make_unique<BbdEngine>();
-            engine->prepare (rate);
-            engine->updateFromParameters (before);
-            engine->reserve (2.0 * rate);
-            grower->add (*engine);
-
-            const auto bucketsBefore = engine->getReservedBuckets (false);
-            auto next = std::chrono::steady_clock::now();
-            std::chrono::steady_clock::time_point changed;
-
-            for (int block = 0; block < 2000; ++block)
-            {
-                if (block == 100)
-                {
-                    engine->updateFromParameters (after);
-                    changed = std::chrono::steady_clock::now();
-                }
-
-                engine->process (left.data(), right.data(), blockSize);
-
-                if (engine->getReservedBuckets (false) != bucketsBefore)
-                    break;
-
-                next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (blockDuration);
-                std::this_thread::sleep_until (next);
-            }
-
-            state.SetIterationTime (std::chrono::duration<double> (std::chrono::steady_clock::now() - changed).count());
-            grower->remove (*engine);
-        }
-    }
-}
-
 /** The product's engine, per 512-sample block; 96 kHz also stands for HQ at 48 kHz. */
 BENCHMARK_TEMPLATE (processBlocks, BbdEngine)->Apply (rates);
 
 /** The same network with the straightforward chip banks, for the speed-up. */
 BENCHMARK_TEMPLATE (processBlocks, test::ReferenceEngine)->Apply (rates);
-
-/** A grow while audio plays, from the change to the grown buckets. */
-BENCHMARK (growBuckets)->Arg (0)->Arg (1)->ArgName ("case")->UseManualTime()->Iterations (10)->Unit (benchmark::kMillisecond);
 
 } // namespace ostrel

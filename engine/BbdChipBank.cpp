@@ -1,6 +1,8 @@
 #include "engine/BbdChipBank.h"
 
+#include <limits>
 #include <memory>
+#include <new>
 
 namespace ostrel
 {
@@ -10,13 +12,6 @@ namespace
     // Grown buckets hold half as much again as the delay asked for, so that a
     // knob turned further on does not grow them again at once.
     constexpr float growthHeadroom = 1.5f;
-
-    // The history copied into grown buckets per block: at least this many
-    // samples, and four times the block, so the copy stays ahead of the
-    // writes that overwrite the oldest buckets and catches up within a few
-    // blocks even from the longest rings.
-    constexpr int historyCopiedPerBlock = 32768;
-    constexpr int historyBlocksPerBlock = 4;
 
     /** Copies count buckets of one ring into another, each from its own
         position on and wrapping at its own length.
@@ -62,6 +57,7 @@ void BbdChipBank::reserve (double maximumRate, double longestDelayMs, int maximu
     delete retired.exchange (nullptr);
     incoming = nullptr;
 
+    refusedLength = 0;
     reservedRate = maximumRate;
     longestReservedDelayMs = longestDelayMs;
     lengthLimit = std::min (maximumLength, BbdChip::lengthForDelay (longestDelayMs, maximumRate));
@@ -132,19 +128,69 @@ bool BbdChipBank::growBuckets()
     if (current >= neededLength (wanted))
         return false;
 
-    // Zeroing writes every page, so none is met for the first time on the
-    // audio thread.
+    // Memory the system refused once is not asked for again every few
+    // milliseconds; a prepare, or settings that need less, try anew.
     const auto length = targetLength (wanted);
-    auto storage = std::make_unique<Storage>();
 
-    for (auto& buckets : storage->buckets)
-        buckets = std::vector<float> ((size_t) length + 1);
+    if (refusedLength > 0 && length >= refusedLength)
+        return false;
 
+    // Zeroing writes every page, so none is met for the first time on the
+    // audio thread. Where the system has not that much memory, the chips
+    // hold the longest delay they have, as they do at the buckets' limit.
+    std::unique_ptr<Storage> storage;
+
+    try
+    {
+        storage = std::make_unique<Storage>();
+
+        for (auto& buckets : storage->buckets)
+            buckets = std::vector<float> ((size_t) length + 1);
+    }
+    catch (const std::bad_alloc&)
+    {
+        refusedLength = length;
+        return false;
+    }
+
+    refusedLength = 0;
     offered.store (storage.release(), std::memory_order_release);
     return true;
 }
 
-void BbdChipBank::copyHistory (int numSamples) noexcept
+bool BbdChipBank::isOutgrown() const noexcept
+{
+    return publishedLength.load (std::memory_order_acquire) < neededLength (wantedDelayMs.load (std::memory_order_relaxed));
+}
+
+void BbdChipBank::growNow()
+{
+    // A copy under way finishes first. Should the settings still ask for
+    // more, storage is built here and taken at once; the growing thread may
+    // have offered storage for an older request meanwhile, which is taken
+    // too before the next look. Each round ends on grown buckets or returns,
+    // and the growing thread's offers follow the latest request within a
+    // round, so three rounds always end on buckets that hold it.
+    for (int round = 0; round < 3; ++round)
+    {
+        if (incoming == nullptr && offered.load (std::memory_order_acquire) == nullptr)
+        {
+            if (! isOutgrown())
+                return;
+
+            growBuckets();
+
+            // Nothing to take: the memory was refused, and the chips hold
+            // what they have.
+            if (offered.load (std::memory_order_acquire) == nullptr)
+                return;
+        }
+
+        copyHistory (std::numeric_limits<int>::max());
+    }
+}
+
+void BbdChipBank::copyHistory (int maximumCount) noexcept
 {
     const auto& first = chips[0];
     const auto ringLength = first.getBufferLength();
@@ -173,7 +219,7 @@ void BbdChipBank::copyHistory (int numSamples) noexcept
         historyToCopy = ringLength;
     }
 
-    const auto count = std::min (historyToCopy, std::max (historyCopiedPerBlock, historyBlocksPerBlock * numSamples));
+    const auto count = std::min (historyToCopy, maximumCount);
 
     for (size_t i = 0; i < chips.size(); ++i)
         copyRing (chips[i].getBuckets(), ringLength, copyFrom, incoming->buckets[i].data(),

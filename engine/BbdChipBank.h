@@ -33,8 +33,13 @@ namespace ostrel
     leaves goes back the same way to be freed. Until the switch the chips hold
     the longest delay they have.
 
-    reserve() and growBuckets() allocate and exclude each other; every other
-    call is audio thread only and never allocates, locks or waits.
+    A host that does not process in real time gets no hold: growNow() grows
+    the buckets within the block that needs them.
+
+    reserve() and growBuckets() allocate and exclude each other; growNow()
+    allocates too and belongs to a processing thread that is not real time;
+    every other call is audio thread only and never allocates, locks or
+    waits.
 */
 class BbdChipBank
 {
@@ -75,14 +80,24 @@ public:
 
     /** Audio thread, before each block of numSamples: takes grown storage on
         offer and copies the chips' history into it, oldest first and ahead
-        of the block's writes, at most a stretch per block; once the copy has
-        caught up, the chips switch to it and the old storage is handed back.
+        of the block's writes, a stretch in proportion to the block; once the
+        copy has caught up, the chips switch to it and the old storage is
+        handed back.
     */
     void continueGrowth (int numSamples) noexcept
     {
         if (incoming != nullptr || offered.load (std::memory_order_acquire) != nullptr)
-            copyHistory (numSamples);
+            copyHistory (historyBlocksPerBlock * numSamples);
     }
+
+    /** For a host that does not process in real time (an export, a render):
+        grows the buckets the delay asked for needs at once, on the calling
+        thread, copying the whole history, so the chips are never held short.
+        Allocates and may wait for the growing thread; the processing thread
+        only, before a block, and only while the host says it is not
+        processing in real time.
+    */
+    void growNow();
 
     /** The buckets each chip holds now; any thread. */
     int getReservedLength() const noexcept          { return publishedLength.load (std::memory_order_relaxed); }
@@ -157,7 +172,9 @@ public:
         // the same bits as BbdChip::writeInput.
         const auto& dcBlocker = chips[0].getDcBlocker();
 
-        writtenSinceGrowthStep += numSamples;
+        // Only a copy under way needs to know how far the writes got.
+        if (incoming != nullptr)
+            writtenSinceGrowthStep += numSamples;
 
         for (int n = 0; n < numSamples; ++n)
         {
@@ -190,9 +207,18 @@ private:
         std::array<std::vector<float>, numChips> buckets;
     };
 
+    /** How much history a block copies, in blocks: the copy gains on the
+        writes by all but one of them, so a grow catches up within a
+        thirty-first of the history's length in audio time, and a block's
+        share of the copy stays in proportion to its own work however short
+        the host's blocks are.
+    */
+    static constexpr int historyBlocksPerBlock = 32;
+
     int neededLength (float delayMs) const noexcept;
     int targetLength (float delayMs) const noexcept;
-    void copyHistory (int numSamples) noexcept;
+    bool isOutgrown() const noexcept;
+    void copyHistory (int maximumCount) noexcept;
     void switchToIncoming() noexcept;
     void publishLimits() noexcept;
 
@@ -215,11 +241,14 @@ private:
     std::atomic<Storage*> retired { nullptr };
     std::atomic<int> publishedLength { 0 };
 
-    // reserve() and growBuckets() only, under the lock.
+    // Written by reserve() and growBuckets() under the lock; the processing
+    // thread reads the limits too, since reserve() never runs while it
+    // processes.
     juce::CriticalSection growthLock;
     double reservedRate = 44100.0;
     double longestReservedDelayMs = 0.0;
     int lengthLimit = 0;
+    int refusedLength = 0;
 
     // The audio thread's copy into the storage on offer.
     Storage* incoming = nullptr;
@@ -227,6 +256,9 @@ private:
     int copyFrom = 0;
     int historyToCopy = 0;
     int historyCopied = 0;
+
+    // Samples written since the last step of a copy under way; zero while
+    // none runs, so it never counts up through hours of play.
     int writtenSinceGrowthStep = 0;
 
     JUCE_DECLARE_NON_COPYABLE (BbdChipBank)

@@ -11,6 +11,9 @@ bool BbdEngine::isAvx2Available() noexcept
 
 void BbdEngine::process (float* left, float* right, int numSamples) noexcept
 {
+    if (nonRealtime)
+        network.growNow();
+
    #if KAVREL_X86
     if (avx2Enabled)
     {

@@ -45,6 +45,14 @@ public:
     */
     bool growBuckets()                                 { return network.growBuckets(); }
 
+    /** Tells the engine whether its host processes in real time. When it
+        does not (a DAW's export, a render), each block first grows the
+        buckets its settings need, on the processing thread, so the chips are
+        never held short and the result never depends on when the growing
+        thread gets its turn. Audio thread only.
+    */
+    void setNonRealtime (bool isNonRealtime) noexcept  { nonRealtime = isNonRealtime; }
+
     /** The buckets each chip of the left or right bank holds now; any thread. */
     int getReservedBuckets (bool rightBank) const noexcept    { return network.getReservedLength (rightBank); }
 
@@ -62,7 +70,8 @@ public:
 
     /** Runs the network in place over a stereo pair of channels, with
         denormals flushed for the duration of the call. Non-finite input
-        samples are taken as silence.
+        samples are taken as silence. Never allocates unless the host said
+        it does not process in real time (setNonRealtime()).
     */
     void process (float* left, float* right, int numSamples) noexcept;
 
@@ -117,6 +126,7 @@ private:
 
     BbdNetwork<BbdChipBank, windowLength> network;
     bool avx2Enabled = isAvx2Available();
+    bool nonRealtime = false;
 };
 
 } // namespace ostrel

@@ -244,6 +244,15 @@ public:
         return left || right;
     }
 
+    /** Grows the banks' buckets at once where the settings ask for more (see
+        BbdChipBank::growNow()); a processing thread that is not real time only.
+    */
+    void growNow()
+    {
+        leftBank.growNow();
+        rightBank.growNow();
+    }
+
     /** The buckets each chip of the left or right bank holds now; any thread. */
     int getReservedLength (bool rightBankChips) const noexcept
     {

@@ -2,14 +2,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <system_error>
 
 namespace ostrel
 {
-
-BucketGrower::BucketGrower()
-    : thread ([this] { run(); })
-{
-}
 
 BucketGrower::~BucketGrower()
 {
@@ -19,7 +15,9 @@ BucketGrower::~BucketGrower()
     }
 
     stopped.notify_one();
-    thread.join();
+
+    if (thread.joinable())
+        thread.join();
 }
 
 void BucketGrower::add (BbdEngine& engine)
@@ -28,12 +26,42 @@ void BucketGrower::add (BbdEngine& engine)
 
     if (std::find (engines.begin(), engines.end(), &engine) == engines.end())
         engines.push_back (&engine);
+
+    startIfNeeded();
 }
 
 void BucketGrower::remove (BbdEngine& engine)
 {
     const std::scoped_lock scopedLock (lock);
     engines.erase (std::remove (engines.begin(), engines.end(), &engine), engines.end());
+}
+
+bool BucketGrower::isRunning() const
+{
+    const std::scoped_lock scopedLock (lock);
+    return thread.joinable();
+}
+
+int BucketGrower::getNumEngines() const
+{
+    const std::scoped_lock scopedLock (lock);
+    return (int) engines.size();
+}
+
+void BucketGrower::startIfNeeded()
+{
+    if (thread.joinable())
+        return;
+
+    // A host short of threads or memory must not be ended by a plug-in that
+    // merely wanted to grow its echoes: the chips hold what they have.
+    try
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    catch (const std::system_error&)
+    {
+    }
 }
 
 void BucketGrower::run()
@@ -47,6 +75,18 @@ void BucketGrower::run()
 
         stopped.wait_for (scopedLock, std::chrono::milliseconds (intervalMs), [this] { return stopping; });
     }
+}
+
+//==============================================================================
+BucketGrower::Registration::Registration (BucketGrower& growerToUse, BbdEngine& engineToGrow)
+    : grower (growerToUse), engine (engineToGrow)
+{
+    grower.add (engine);
+}
+
+BucketGrower::Registration::~Registration()
+{
+    grower.remove (engine);
 }
 
 } // namespace ostrel

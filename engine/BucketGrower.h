@@ -15,11 +15,14 @@ namespace ostrel
     have outgrown and to free what its audio thread has left behind (see
     BbdEngine::growBuckets()), so that no audio thread ever allocates or
     frees. One serves every instance in a process; hold it through a
-    juce::SharedResourcePointer, which starts the thread with the first
-    holder and stops it with the last.
+    juce::SharedResourcePointer, which creates it with the first holder and
+    destroys it with the last.
 
     A plain standard thread, with the system's default scheduling: it must
-    run wherever the engine does, and it needs no priority of its own.
+    run wherever the engine does, and it needs no priority of its own. It
+    starts with the first engine added. Should the system refuse a thread,
+    nothing fails: the engines' chips hold the longest delay their buckets
+    give, and the next engine added tries again.
 
     add() and remove() may be called on any thread but an audio thread.
 */
@@ -32,7 +35,7 @@ public:
     */
     static constexpr int intervalMs = 5;
 
-    BucketGrower();
+    BucketGrower() = default;
     ~BucketGrower();
 
     /** Grows this engine's buckets from now on. */
@@ -43,10 +46,36 @@ public:
     */
     void remove (BbdEngine& engine);
 
+    /** Whether the growing thread runs; any thread. */
+    bool isRunning() const;
+
+    /** How many engines it grows now; any thread. */
+    int getNumEngines() const;
+
+    /** Keeps an engine on a grower's list for as long as it lives. Declared
+        as a member after the engine it serves, it also takes the engine off
+        when its owner's construction fails half-way, which a call in the
+        owner's destructor would miss.
+    */
+    class Registration
+    {
+    public:
+        Registration (BucketGrower& grower, BbdEngine& engine);
+        ~Registration();
+
+    private:
+        BucketGrower& grower;
+        BbdEngine& engine;
+
+        Registration (const Registration&) = delete;
+        Registration& operator= (const Registration&) = delete;
+    };
+
 private:
+    void startIfNeeded();
     void run();
 
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable stopped;
     bool stopping = false;
     std::vector<BbdEngine*> engines;

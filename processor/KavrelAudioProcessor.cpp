@@ -18,7 +18,6 @@ KavrelAudioProcessor::KavrelAudioProcessor()
       settings (std::make_unique<QX_PluginSettings>()),
       creationTime (juce::Time::getMillisecondCounter())
 {
-    bucketGrower->add (chain.getEngine());
     createParameters();
 
     for (auto& lock : parameterLocks)
@@ -50,10 +49,7 @@ void KavrelAudioProcessor::applyStartupPreset()
     }
 }
 
-KavrelAudioProcessor::~KavrelAudioProcessor()
-{
-    bucketGrower->remove (chain.getEngine());
-}
+KavrelAudioProcessor::~KavrelAudioProcessor() = default;
 
 void KavrelAudioProcessor::createParameters()
 {
@@ -81,6 +77,7 @@ void KavrelAudioProcessor::prepareToPlay (double sampleRate, int maximumExpected
     // The buckets are sized for the settings as they are now (a restored
     // project's long echo plays at once); the chain maps them again below
     // once prepared.
+    applyRandomSeed();
     chain.updateFromParameters (readParameters());
     chain.reserve (sampleRate, maximumExpectedSamplesPerBlock);
 
@@ -188,8 +185,33 @@ void KavrelAudioProcessor::reportLatency() noexcept
         setLatencySamples (latency);
 }
 
+void KavrelAudioProcessor::setRandomSeed (juce::int64 seed) noexcept
+{
+    requestedSeed.store (seed, std::memory_order_relaxed);
+    seedRequested.store (true, std::memory_order_release);
+}
+
+void KavrelAudioProcessor::applyRandomSeed() noexcept
+{
+    if (seedRequested.exchange (false, std::memory_order_acquire))
+        chain.getEngine().setRandomSeed (requestedSeed.load (std::memory_order_relaxed));
+}
+
+void KavrelAudioProcessor::restoreTempo (int savedTempo) noexcept
+{
+    if (savedTempo < 1 || savedTempo > 999)
+        return;
+
+    tempo.store (savedTempo, std::memory_order_relaxed);
+    parametersChanged.store (true, std::memory_order_release);
+}
+
 void KavrelAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
 {
+    // An export or a render gets every echo exactly as the settings ask,
+    // from its first sample: nothing may wait for the growing thread.
+    chain.getEngine().setNonRealtime (isNonRealtime());
+    applyRandomSeed();
     readPlayHead();
     updateEngineFromParameters();
     reportLatency();

@@ -71,10 +71,12 @@ public:
     */
     const SignalChain& getSignalChain() const noexcept   { return chain; }
 
-    /** Seeds the engine's randomness so that a run can be reproduced; call
-        before processing starts.
+    /** Seeds the engine's randomness (the chips' noise and clock jitter, the
+        modulation's random shapes) so that a render can be reproduced bit
+        for bit. Any thread: the audio thread applies it before its next
+        block, or at the next prepare.
     */
-    void setRandomSeed (juce::int64 seed) noexcept       { chain.getEngine().setRandomSeed (seed); }
+    void setRandomSeed (juce::int64 seed) noexcept;
 
     /** The time in ms after which the echo first comes back for a normalised
         DELTIME value, with the current tempo, mode, time switch and clock
@@ -97,6 +99,13 @@ public:
 
     /** The host tempo in whole beats per minute, as the sync uses it; any thread. */
     int getTempo() const noexcept                        { return tempo.load (std::memory_order_relaxed); }
+
+    /** Takes the tempo a saved project last played at, until the host's play
+        head tells another: the next prepare then sizes the buckets for the
+        project's synced echo, which plays on time from its first block.
+        Tempos outside 1 to 999 bpm are ignored. Message thread.
+    */
+    void restoreTempo (int savedTempo) noexcept;
 
     //==============================================================================
     /** Folder locations and machine-wide options; message thread. */
@@ -151,15 +160,22 @@ private:
     void updateEngineFromParameters() noexcept;
     void readPlayHead() noexcept;
     void reportLatency() noexcept;
+    void applyRandomSeed() noexcept;
     void applyStartupPreset();
 
     SignalChain chain;
 
     // Grows the engine's buckets off the audio thread while it plays.
     juce::SharedResourcePointer<BucketGrower> bucketGrower;
+    BucketGrower::Registration bucketGrowerRegistration { *bucketGrower, chain.getEngine() };
     std::array<QX_NewFloatParameter*, numParameters> parameterHandles {};
 
     std::atomic<int> tempo { 120 };
+
+    // A seed asked for on another thread, applied by the audio thread; the
+    // flag is published after the seed.
+    std::atomic<juce::int64> requestedSeed { 0 };
+    std::atomic<bool> seedRequested { false };
     int timeSignatureNumerator = 4, timeSignatureDenominator = 4;
     double lastTempo = 0.0;
     double lastSampleRate = 44100.0;

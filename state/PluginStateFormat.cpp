@@ -110,6 +110,10 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
         child->setAttribute ("slot", SoundSlots::letterFor (slot));
         writeSound (processor, *child, slot == slots.active ? live : slots.other.value_or (live));
     }
+
+    // The tempo the project last played at, so that a reopened project's
+    // synced echo has its buckets before the host's play head says it.
+    element.setAttribute (tempoAttribute, processor.getTempo());
 }
 
 void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlElement& element, Use use)
@@ -138,6 +142,14 @@ void PluginStateFormat::read (KavrelAudioProcessor& processor, const juce::XmlEl
         // A project names its preset, not the file it came from.
         processor.currentPresetPath.set ({});
         readSoundSlots (processor, element);
+
+        // Whole bpm as written; anything else is no tempo a host played at.
+        if (const auto tempo = element.getStringAttribute (tempoAttribute); tempo.containsOnly ("0123456789"))
+            processor.restoreTempo (NumberText::toInt (tempo).value_or (0));
+
+        // Never written: a renderer adds it to reproduce a render bit for bit.
+        if (element.hasAttribute (randomSeedAttribute))
+            processor.setRandomSeed (NumberText::intAttribute (element, randomSeedAttribute, 0));
     }
 
     for (int i = 0; i < numParameters; ++i)

@@ -25,6 +25,16 @@ struct PluginStateFormat
     static constexpr const char* activeSlotAttribute = "activeSlot";
     static constexpr const char* soundSlotElementName = "SoundSlot";
 
+    /** In a host project: the host tempo in whole bpm it last played at. */
+    static constexpr const char* tempoAttribute = "tempo";
+
+    /** Read from a host state, never written: seeds the engine's randomness,
+        so that a render (kavrel-render --seed) comes out the same bits every
+        time. A host's projects never carry it, so their noise stays random
+        per instance.
+    */
+    static constexpr const char* randomSeedAttribute = "randomSeed";
+
     /** What an element is for. A host project carries the whole instance,
         editor size and HQ included; a preset file carries the sound only, so
         loading a preset never resizes the editor or switches HQ.
@@ -36,8 +46,8 @@ struct PluginStateFormat
     };
 
     /** Fills an element from the processor: preset name, version, every
-        parameter except HQ and, for a host project, editor size, HQ and both
-        A/B slots.
+        parameter except HQ and, for a host project, editor size, HQ, the
+        host tempo and both A/B slots.
     */
     static void write (const KavrelAudioProcessor& processor, juce::XmlElement& element, Use use);
 

@@ -49,7 +49,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::createInstance (const juc
 }
 
 std::unique_ptr<juce::AudioPluginInstance> PluginHost::loadVst3 (const juce::File& bundle, double sampleRate,
-                                                                 int blockSize, juce::String& error)
+                                                                 int blockSize, juce::String& error, Start start)
 {
     const auto found = describeVst3 (bundle);
 
@@ -59,7 +59,7 @@ std::unique_ptr<juce::AudioPluginInstance> PluginHost::loadVst3 (const juce::Fil
         return {};
     }
 
-    return createInstance (*found.getFirst(), sampleRate, blockSize, error);
+    return createInstance (*found.getFirst(), sampleRate, blockSize, error, start);
 }
 
 } // namespace ostrel::tools

@@ -41,7 +41,8 @@ public:
 
     /** Loads the first plug-in of a VST3 bundle in one go. */
     std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const juce::File& bundle, double sampleRate,
-                                                         int blockSize, juce::String& error);
+                                                         int blockSize, juce::String& error,
+                                                         Start start = Start::prepared);
 
 private:
     juce::AudioPluginFormatManager formats;

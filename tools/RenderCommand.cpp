@@ -5,12 +5,14 @@
 #include "state/NumberText.h"
 #include "state/XmlFileReader.h"
 #include "tools/DemoSignal.h"
+#include "tools/FixedTempoPlayHead.h"
 #include "tools/PluginHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 namespace ostrel::tools
 {
@@ -28,6 +30,9 @@ namespace
         "      --preset FILE       start from a preset file (.qvp); --set and --text then change it\n"
         "      --set ID=VALUE      set a parameter to a normalised value 0..1, e.g. --set FBK=0.7\n"
         "      --text ID=TEXT      set a parameter through its own text parsing, e.g. --text IGAIN=\"-6 dB\"\n"
+        "      --tempo BPM         the host tempo the synced delay and modulation follow (default 120)\n"
+        "      --seed N            seed the plug-in's noise and modulation, so two renders with the same seed\n"
+        "                          are the same bits (0 to 2147483647; without it the noise is random)\n"
         "  -h, --help              show this help\n"
         "parameter IDs: HQ POWER FXMODE TIMESW DELTIME FBK TONE MRATE MDEPTH RLEV DLEV SYNC MIXMODE\n"
         "               IGAIN OGAIN MIX DUCK FGC DEXT\n";
@@ -45,6 +50,8 @@ namespace
         double sampleRate = 48000.0;
         int blockSize = 512;
         double tailSeconds = 3.0;
+        double tempo = 120.0;
+        std::optional<int> seed;
         std::vector<ParameterSetting> settings;
     };
 
@@ -147,6 +154,20 @@ namespace
                 if (! isNumber (value) || options.tailSeconds < 0.0 || options.tailSeconds > 600.0)
                     return "bad tail '" + value + "' (0 to 600 seconds)";
             }
+            else if (arg == "--tempo")
+            {
+                options.tempo = NumberText::toDouble (value).value_or (0.0);
+
+                if (! isNumber (value) || options.tempo < 1.0 || options.tempo > 999.0)
+                    return "bad tempo '" + value + "' (1 to 999 bpm)";
+            }
+            else if (arg == "--seed")
+            {
+                options.seed = NumberText::toInt (value);
+
+                if (! value.containsOnly ("0123456789") || ! options.seed.has_value())
+                    return "bad seed '" + value + "' (0 to 2147483647)";
+            }
             else if (arg == "--set" || arg == "--text")
             {
                 const auto id = value.upToFirstOccurrenceOf ("=", false, false).trim();
@@ -205,6 +226,45 @@ namespace
         return true;
     }
 
+    /** Seeds the plug-in's randomness through its own state, which takes a
+        seed beside the rest of a project. The framework's VST3 hosting
+        wraps the plug-in's state in an element of its own, with the
+        component's state in base 64; the plug-in's element is read from
+        there, given the seed and handed back the same way. Returns false
+        when the state holds no element of the plug-in's.
+    */
+    bool seedPlugin (juce::AudioPluginInstance& plugin, int seed)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        const auto wrapper = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* component = wrapper != nullptr ? wrapper->getChildByName ("IComponent") : nullptr;
+
+        if (component == nullptr)
+            return false;
+
+        juce::MemoryBlock componentState;
+
+        if (! componentState.fromBase64Encoding (component->getAllSubText()))
+            return false;
+
+        const auto state = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
+
+        if (state == nullptr || ! state->hasTagName ("KavrelTMX40_Preset"))
+            return false;
+
+        state->setAttribute ("randomSeed", seed);
+        juce::MemoryBlock seeded;
+        juce::AudioProcessor::copyXmlToBinary (*state, seeded);
+        component->deleteAllTextElements();
+        component->addTextElement (seeded.toBase64Encoding());
+
+        juce::MemoryBlock seededHostState;
+        juce::AudioProcessor::copyXmlToBinary (*wrapper, seededHostState);
+        plugin.setStateInformation (seededHostState.getData(), (int) seededHostState.getSize());
+        return true;
+    }
+
     void showProgress (double fraction)
     {
         const int width = 40;
@@ -260,13 +320,21 @@ namespace
 
         const PrivateHome home;
         PluginHost host;
-        auto plugin = host.loadVst3 (options.plugin, sampleRate, options.blockSize, error);
+        // Everything is set before the plug-in prepares, as a DAW restores a
+        // project before its export starts, so the plug-in sizes its echoes
+        // for the render's settings from the start.
+        auto plugin = host.loadVst3 (options.plugin, sampleRate, options.blockSize, error, PluginHost::Start::unprepared);
 
         if (plugin == nullptr)
             return fail ("cannot load " + options.plugin.getFullPathName() + ": " + error);
 
         juce::MidiBuffer midi;
         juce::AudioBuffer<float> block (2, options.blockSize);
+        FixedTempoPlayHead transport (options.tempo);
+        plugin->setPlayHead (&transport);
+
+        if (options.seed.has_value() && ! seedPlugin (*plugin, *options.seed))
+            return fail ("the plug-in did not take the seed");
 
         const auto& parameters = plugin->getParameters();
 
@@ -294,6 +362,12 @@ namespace
             const auto value = setting.isText ? parameter->getValueForText (setting.value) : (float) NumberText::toDouble (setting.value).value_or (0.0);
             parameter->setValueNotifyingHost (value);
         }
+
+        // A render runs far faster than real time, and says so, as a DAW's
+        // export does: the plug-in then never holds an echo short while it
+        // grows its buckets.
+        plugin->setNonRealtime (true);
+        plugin->prepareToPlay (sampleRate, options.blockSize);
 
         // A silent block applies the settings (and HQ, with its
         // latency) before the audio starts.

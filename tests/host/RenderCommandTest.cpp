@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace ostrel
 {
 
@@ -158,6 +160,49 @@ TEST (RenderCommand, StartsFromAPresetFileThatSettingsThenChange)
     }
 }
 
+/** Two renders with the same seed are the same bits, from the first sample:
+    the plug-in's noise, clock jitter and modulation follow the seed, and the
+    echoes that need grown buckets (a synced quarter note, the clock
+    trimmer high) are never held short for a while that depends on the
+    machine. Without a seed, or with another, the noise differs.
+*/
+TEST (RenderCommand, RendersWithTheSameSeedAreTheSameBits)
+{
+    const auto factory = juce::File (KAVREL_FACTORY_PRESETS);
+
+    for (const auto* preset : { "Synced/Quarter Echo.qvp", "Lo-Fi/Broken Radio.qvp" })
+    {
+        const auto renderWith = [&] (juce::StringArray seed)
+        {
+            juce::TemporaryFile output (".wav");
+            auto arguments = juce::StringArray { "-o", output.getFile().getFullPathName(), "-t", "2",
+                                                 "--preset", factory.getChildFile (preset).getFullPathName() };
+            arguments.addArray (seed);
+            const auto result = render (arguments);
+            EXPECT_EQ (result.exitCode, 0) << result.output;
+            return readWav (output.getFile()).audio;
+        };
+
+        const auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+        {
+            if (a.getNumSamples() != b.getNumSamples() || a.getNumChannels() != b.getNumChannels())
+                return true;
+
+            for (int c = 0; c < a.getNumChannels(); ++c)
+                if (std::memcmp (a.getReadPointer (c), b.getReadPointer (c), (size_t) a.getNumSamples() * sizeof (float)) != 0)
+                    return true;
+
+            return false;
+        };
+
+        const auto first = renderWith ({ "--seed", "7" });
+        ASSERT_GT (first.getNumSamples(), 0) << preset;
+        EXPECT_FALSE (differs (first, renderWith ({ "--seed", "7" }))) << preset;
+        EXPECT_TRUE (differs (first, renderWith ({ "--seed", "8" }))) << preset;
+        EXPECT_TRUE (differs (renderWith ({}), renderWith ({}))) << preset << ": without a seed the noise is random";
+    }
+}
+
 TEST (RenderCommand, LeavesTheUsersFoldersAlone)
 {
     // A user's home with nothing of the product in it yet: a render must not
@@ -188,6 +233,9 @@ TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
         { { "-o", out, "--preset", KAVREL_RENDER_COMMAND }, "not a preset file" },
         { { "-o", out, "-r", "fast" }, "bad sample rate" },
         { { "-o", out, "-b", "0" }, "bad block size" },
+        { { "-o", out, "--seed", "-3" }, "bad seed" },
+        { { "-o", out, "--seed", "99999999999" }, "bad seed" },
+        { { "-o", out, "--tempo", "0" }, "bad tempo" },
         { { "--set", "FBK=0.5" }, "no output file" },
         { { "-o", out, "--frobnicate", "1" }, "unknown option '--frobnicate'" },
     };

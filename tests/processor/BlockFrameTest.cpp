@@ -1,5 +1,7 @@
 #include "ProcessorTestHelpers.h"
 
+#include "engine/SyncDivisions.h"
+
 namespace ostrel
 {
 
@@ -391,6 +393,59 @@ TEST (BlockFrame, HostTempoIsTruncatedToWholeBeatsPerMinute)
     processor.setPlayHead (nullptr);
     processor.processBlock (buffer, midi);
     EXPECT_EQ (processor.getTempo(), 120) << "no play head means 120 bpm";
+}
+
+/** A project saved while a long synced echo played at a slow tempo opens
+    with the buckets that echo needs: the tempo it last played at comes back
+    with it, the prepare sizes the buckets for it, and the first block plays
+    the whole echo rather than one held short while the buckets grow. A
+    stored tempo a host cannot have played at is ignored.
+*/
+TEST (BlockFrame, AReopenedProjectPlaysItsSyncedEchoAtTheTempoItWasSavedAt)
+{
+    FixedPlayHead playHead;
+    playHead.bpm = 40.0;
+    const auto halfNote = ((float) (SyncDivisions::findByName ("1/2") - 10) + 0.5f) / 16.0f;
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    juce::MemoryBlock project;
+
+    {
+        KavrelAudioProcessor saved;
+        saved.setPlayHead (&playHead);
+        saved.prepareToPlay (48000.0, 512);
+        setParameter (saved, SYNC, 1.0f);
+        setParameter (saved, DELTIME, halfNote);
+        setParameter (saved, TIMESW, 0.0f);
+        buffer.clear();
+        saved.processBlock (buffer, midi);
+        ASSERT_EQ (saved.getTempo(), 40);
+        saved.getStateInformation (project);
+    }
+
+    KavrelAudioProcessor reopened;
+    reopened.setStateInformation (project.getData(), (int) project.getSize());
+    EXPECT_EQ (reopened.getTempo(), 40);
+    reopened.setPlayHead (&playHead);
+    reopened.prepareToPlay (48000.0, 512);
+    buffer.clear();
+    reopened.processBlock (buffer, midi);
+
+    const auto expectedMs = reopened.getEchoTimeMs (halfNote);
+    EXPECT_NEAR (reopened.getSignalChain().getEngine().getDelayReadoutMs(), expectedMs, 1.0e-3f * expectedMs);
+
+    const auto xml = juce::AudioProcessor::getXmlFromBinary (project.getData(), (int) project.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    for (const auto* stored : { "0", "-40", "1000", "99999999999", "1e9", "fast" })
+    {
+        xml->setAttribute ("tempo", stored);
+        juce::MemoryBlock damaged;
+        juce::AudioProcessor::copyXmlToBinary (*xml, damaged);
+        KavrelAudioProcessor other;
+        other.setStateInformation (damaged.getData(), (int) damaged.getSize());
+        EXPECT_EQ (other.getTempo(), 120) << stored;
+    }
 }
 
 TEST (BlockFrame, ATimeSignatureChangeReachesTheSyncedModulation)

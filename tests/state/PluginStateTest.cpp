@@ -82,7 +82,7 @@ TEST (PluginState, EnvelopeIsTheFrameworksBinaryXml)
                                   "TimeSwitch", "Delay", "Regen", "Tone", "ModSweepFreq", "ModDepth", "Return", "Volume",
                                   "Sync", "MIXMODE", "InputGain", "OutputGain", "Mix", "Ducking", "FbkTrimmer",
                                   "ClkTrimmer", "newCurrentWidth", "newCurrentHeight", "isHQ", "presetModified",
-                                  "activeSlot" };
+                                  "activeSlot", "tempo" };
     ASSERT_EQ (xml->getNumAttributes(), (int) std::size (expectedOrder));
 
     for (int i = 0; i < (int) std::size (expectedOrder); ++i)

@@ -1,0 +1,283 @@
+#include "engine/ChipModel.h"
+#include "engine/ParameterMappings.h"
+#include "engine/SyncDivisions.h"
+#include "tests/engine/EngineTestSupport.h"
+#include "tests/host/LoadedPlugin.h"
+#include "tools/FixedTempoPlayHead.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+#include <thread>
+
+namespace ostrel
+{
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int blockSize = 512;
+
+    /** A hosted plug-in driven like the engine, so the engine tests' burst
+        measurement runs through the host's side of the built bundle. Paced
+        in real time when asked, as an audio device drives a live host.
+    */
+    struct HostedEngine
+    {
+        juce::AudioPluginInstance& plugin;
+        bool pacedInRealTime = false;
+        juce::MidiBuffer midi;
+        std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
+
+        void process (float* left, float* right, int numSamples)
+        {
+            float* channels[] { left, right };
+            juce::AudioBuffer<float> buffer (channels, 2, numSamples);
+            plugin.processBlock (buffer, midi);
+
+            if (pacedInRealTime)
+            {
+                next += std::chrono::microseconds ((long long) (numSamples * 1.0e6 / rate));
+                std::this_thread::sleep_until (next);
+            }
+        }
+    };
+
+    /** Sets a parameter of the hosted plug-in by host index, to a normalised value. */
+    void set (juce::AudioPluginInstance& plugin, ParameterIndex index, float normalised)
+    {
+        plugin.getParameters()[(int) index]->setValueNotifyingHost (normalised);
+    }
+
+    /** Sets a parameter to a real value in its own range. */
+    void setReal (juce::AudioPluginInstance& plugin, ParameterIndex index, float real)
+    {
+        const auto& info = test::parameterInfo[(size_t) index];
+        set (plugin, index, (real - info.start) / (info.end - info.start));
+    }
+
+    /** Applies a factory preset's values as a host's preset browser does,
+        by the preset file's rules (each parameter under its name without
+        blanks), and returns them as the engine reads them.
+    */
+    EngineParameters applyPreset (juce::AudioPluginInstance& plugin, const char* relativePath)
+    {
+        auto values = test::makeParameters();
+        const auto xml = juce::XmlDocument::parse (juce::File (KAVREL_FACTORY_PRESETS).getChildFile (relativePath));
+
+        if (xml == nullptr)
+        {
+            ADD_FAILURE() << "no preset " << relativePath;
+            return values;
+        }
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            auto* parameter = plugin.getParameters()[i];
+            const auto attribute = parameter->getName (100).removeCharacters (" ");
+
+            if (attribute != "HQ")
+            {
+                const auto value = (float) xml->getDoubleAttribute (attribute, parameter->getDefaultValue());
+                parameter->setValueNotifyingHost (value);
+                values.normalised[(size_t) i] = value;
+                const auto& info = test::parameterInfo[(size_t) i];
+                values.real[(size_t) i] = info.start + value * (info.end - info.start);
+            }
+        }
+
+        return values;
+    }
+
+    /** The echo time the settings ask for, as the Delay readout shows it. */
+    float nominalEchoMs (const EngineParameters& p, int tempo)
+    {
+        ParameterMappings::EchoSettings echo;
+        echo.sync = p.value (SYNC) > 0.5f;
+        echo.reverbMode = false;
+        echo.timeSwitchPosition = (int) std::nearbyint (p.realValue (TIMESW));
+        echo.clockTrimmer = p.realValue (DEXT);
+        echo.tempo = tempo;
+        echo.stages = ChipModel::getEngineModel().stages;
+        return ParameterMappings::nominalEchoTimeMs (p.value (DELTIME), echo);
+    }
+
+    /** Leaves only the echo at the output, once, unmodulated: the timing
+        settings stay as they are.
+    */
+    void hearOnlyTheEcho (juce::AudioPluginInstance& plugin)
+    {
+        for (const auto& [index, value] : { std::pair { FXMODE, 0.0f }, { FBK, 0.0f }, { MDEPTH, 0.0f }, { TONE, 1.0f },
+                                            { RLEV, 1.0f }, { DLEV, 0.0f }, { MIXMODE, 1.0f }, { DUCK, 0.0f } })
+            set (plugin, index, value);
+    }
+
+    /** Synced Delay values in the middle of their division's step. */
+    float division (const char* name)
+    {
+        return ((float) (SyncDivisions::findByName (name) - 10) + 0.5f) / 16.0f;
+    }
+
+    /** Sends a short sine burst (see test::burstProbeFor()) with the first
+        block and returns the time in ms from its loudest cycle in to its
+        loudest cycle out: an echo held short while the buckets grow comes
+        back early.
+    */
+    double measureFirstEchoMs (HostedEngine& hosted, double expectedMs, double frequency)
+    {
+        const auto pi = std::acos (-1.0);
+        const auto burstLength = (size_t) test::samplesFor (4.0 / frequency, rate);
+        std::vector<float> input (burstLength + (size_t) test::samplesFor (expectedMs * 0.0015, rate), 0.0f);
+
+        for (size_t n = 0; n < burstLength; ++n)
+        {
+            const auto window = 0.5 - 0.5 * std::cos (2.0 * pi * (double) n / (double) burstLength);
+            input[n] = (float) (0.5 * window * std::sin (2.0 * pi * frequency * (double) n / rate));
+        }
+
+        std::vector<float> left, right;
+        test::render (hosted, input, left, right, blockSize);
+
+        auto loudest = burstLength;
+
+        for (auto n = loudest; n < right.size(); ++n)
+            if (std::abs (right[n]) > std::abs (right[loudest]))
+                loudest = n;
+
+        return (double) ((int) loudest - (int) (burstLength / 2)) * 1000.0 / rate;
+    }
+
+    /** Checks that the first echo comes back when the settings say. */
+    void expectFirstEchoOnTime (HostedEngine& hosted, const EngineParameters& settings, int tempo, const std::string& name)
+    {
+        const auto expectedMs = nominalEchoMs (settings, tempo);
+        const auto position = (size_t) std::nearbyint (settings.realValue (TIMESW));
+        constexpr std::array<float, 4> chipsInPath { 2.0f, 4.0f, 5.0f, 10.0f };
+        const auto probe = test::burstProbeFor (expectedMs / chipsInPath[position], expectedMs, (int) chipsInPath[position]);
+        EXPECT_NEAR (measureFirstEchoMs (hosted, expectedMs, probe.frequency), expectedMs, probe.toleranceMs)
+            << name << ": expected " << expectedMs << " ms";
+    }
+}
+
+/** A DAW's export runs the plug-in far faster than real time and says so:
+    every echo then comes back when the settings say from the first block
+    after they changed, however much longer than the start-up preset's they
+    are, and is never held short while the buckets grow. Through the built
+    VST3, prepared with its start-up preset as a DAW plays it before the
+    export.
+*/
+TEST (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
+{
+    struct Case
+    {
+        const char* preset;
+        const char* division;
+        float clockTrimmer;
+        int tempo;
+    };
+
+    const Case cases[] {
+        { nullptr, "1/2", 1.0f, 120 },
+        { nullptr, "1/2d", 1.0f, 120 },
+        { nullptr, "1/1", 1.0f, 120 },
+        { nullptr, "1/2", 1.0f, 60 },
+        { nullptr, "1/2d", 1.0f, 60 },
+        { nullptr, "1/1", 1.0f, 60 },
+        { nullptr, nullptr, 8.0f, 120 },
+        { nullptr, nullptr, 10.0f, 120 },
+        { "Lo-Fi/Broken Radio.qvp", nullptr, 0.0f, 120 },
+        { "Synced/Quarter Echo.qvp", nullptr, 0.0f, 120 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto loaded = test::load (test::Format::vst3, rate, blockSize);
+        ASSERT_NE (loaded.instance, nullptr);
+        auto& plugin = *loaded.instance;
+        tools::FixedTempoPlayHead transport (c.tempo);
+        plugin.setPlayHead (&transport);
+        plugin.setNonRealtime (true);
+
+        EngineParameters settings;
+        std::string name;
+
+        if (c.preset != nullptr)
+        {
+            settings = applyPreset (plugin, c.preset);
+            name = c.preset;
+        }
+        else
+        {
+            settings = test::makeParameters();
+            const auto sync = c.division != nullptr;
+            const auto delay = sync ? division (c.division) : 0.0f;
+            set (plugin, SYNC, sync ? 1.0f : 0.0f);
+            set (plugin, DELTIME, delay);
+            set (plugin, TIMESW, 0.0f);
+            setReal (plugin, DEXT, c.clockTrimmer);
+            settings.normalised[SYNC] = sync ? 1.0f : 0.0f;
+            settings.normalised[DELTIME] = delay;
+            test::setReal (settings, TIMESW, 0.0f);
+            test::setReal (settings, DEXT, c.clockTrimmer);
+            name = sync ? std::string (c.division) + " at " + std::to_string (c.tempo) + " bpm"
+                        : "clock trimmer " + std::to_string ((int) c.clockTrimmer);
+        }
+
+        hearOnlyTheEcho (plugin);
+        HostedEngine hosted { plugin };
+        expectFirstEchoOnTime (hosted, settings, c.tempo, name);
+    }
+}
+
+/** A project saved while a long synced echo played at a slow tempo, reopened
+    and played live: its first echo comes back when the division says, with
+    the host's blocks paced in real time. Through the built VST3.
+*/
+TEST (OfflineEcho, AReopenedSlowSyncedProjectEchoesOnTimeFromItsFirstBlock)
+{
+    constexpr int tempo = 40;
+    tools::FixedTempoPlayHead transport (tempo);
+    juce::MemoryBlock project;
+
+    auto settings = test::makeParameters();
+    settings.normalised[SYNC] = 1.0f;
+    settings.normalised[DELTIME] = division ("1/2");
+    test::setReal (settings, TIMESW, 0.0f);
+
+    {
+        auto saved = test::load (test::Format::vst3, rate, blockSize);
+        ASSERT_NE (saved.instance, nullptr);
+        saved.instance->setPlayHead (&transport);
+        set (*saved.instance, SYNC, 1.0f);
+        set (*saved.instance, DELTIME, division ("1/2"));
+        set (*saved.instance, TIMESW, 0.0f);
+        hearOnlyTheEcho (*saved.instance);
+
+        juce::AudioBuffer<float> silence (2, blockSize);
+        juce::MidiBuffer midi;
+
+        for (int i = 0; i < 20; ++i)
+        {
+            silence.clear();
+            saved.instance->processBlock (silence, midi);
+        }
+
+        saved.instance->getStateInformation (project);
+    }
+
+    // Restored before the first prepare, as a host opens a project.
+    auto reopened = test::load (test::Format::vst3, rate, blockSize, tools::PluginHost::Start::unprepared);
+    ASSERT_NE (reopened.instance, nullptr);
+    auto& plugin = *reopened.instance;
+    plugin.setStateInformation (project.getData(), (int) project.getSize());
+    plugin.setPlayHead (&transport);
+    plugin.prepareToPlay (rate, blockSize);
+
+    // The burst goes in with the first block: no setting the first blocks
+    // play may be held short.
+    HostedEngine hosted { plugin, true };
+    expectFirstEchoOnTime (hosted, settings, tempo, "1/2 at 40 bpm");
+}
+
+} // namespace ostrel
