@@ -311,6 +311,36 @@ public:
         lilv_state_restore (state, instance, setPortValue, this, 0, features.get());
     }
 
+    /** The string properties the plug-in stores through its own state
+        interface when a host saves it, by property URI: what a host's
+        project or preset file would hold.
+    */
+    std::map<std::string, std::string> storeStringProperties()
+    {
+        struct Stored
+        {
+            UridTable& urids;
+            std::map<std::string, std::string> properties;
+        } stored { uridTable, {} };
+
+        const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            auto& into = *static_cast<Stored*> (handle);
+
+            if (type == into.urids.map (LV2_ATOM__String) && value != nullptr)
+                into.properties[into.urids.unmap (key)] = std::string (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+
+            return LV2_STATE_SUCCESS;
+        };
+
+        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+
+        if (state != nullptr && state->save != nullptr)
+            state->save (lilv_instance_get_handle (instance), store, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.get());
+
+        return stored.properties;
+    }
+
     /** The most samples one run() call may process. */
     int getMaxBlockLength() const   { return maxBlockLength; }
 

@@ -1,0 +1,212 @@
+// kavrel-lv2-presets: writes the factory presets into the built LV2 bundle as
+// LV2 presets, so that hosts which know only their own preset menus (Audacity,
+// Ardour's, Carla's) offer every factory sound. Run by the build after the
+// framework has written the bundle's description.
+//
+//   kavrel-lv2-presets BUNDLE PLUGIN_URI PRESET_FOLDER INDEX
+//
+// INDEX lists the shipped presets, one path below PRESET_FOLDER a line
+// ("Factory/Echo/Classic 200.qvp"), as the plug-in embeds them.
+//
+// Each preset carries the plug-in's state the way the framework's LV2 wrapper
+// stores and restores it: one property, the plug-in URI followed by
+// ":StateString", holding the state the processor reads in
+// setStateInformation (the framework's "VC2!" envelope around the preset's
+// XML) in the framework's own base-64 text. A host restoring it therefore
+// loads the preset exactly as a project holding that sound would open.
+
+#include "state/PluginStateFormat.h"
+#include "state/XmlFileReader.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <iostream>
+
+namespace ostrel::tools
+{
+
+namespace
+{
+    const char* usage = "usage: kavrel-lv2-presets BUNDLE PLUGIN_URI PRESET_FOLDER INDEX\n";
+
+    // Everything from this line on in manifest.ttl is this command's; the
+    // framework writes the file afresh at each link, but a second run on the
+    // same manifest replaces the list instead of repeating it.
+    const char* manifestMarker = "# Factory presets, written by kavrel-lv2-presets from the preset files.";
+
+    const char* presetFileName = "presets.ttl";
+
+    struct Preset
+    {
+        juce::String uri, label, state;
+    };
+
+    /** A turtle string literal. */
+    juce::String quoted (const juce::String& text)
+    {
+        return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
+    }
+
+    /** A URI path segment from a folder or preset name: lower case letters and
+        digits, every other run of characters one hyphen ("Classic 200" gives
+        "classic-200"), so the presets list in the order of their names.
+    */
+    juce::String slugOf (const juce::String& name)
+    {
+        juce::String slug;
+
+        for (auto character : name.toLowerCase())
+        {
+            if (juce::CharacterFunctions::isLetterOrDigit (character) && character < 128)
+                slug << juce::String::charToString (character);
+            else if (slug.isNotEmpty() && ! slug.endsWithChar ('-'))
+                slug << "-";
+        }
+
+        return slug.trimCharactersAtEnd ("-");
+    }
+
+    /** Reads one preset file into its LV2 form; nothing when the file is
+        missing or is no preset of this plug-in.
+    */
+    std::optional<Preset> readPreset (const juce::File& folder, const juce::String& relativePath, const juce::String& pluginUri)
+    {
+        const auto xml = XmlFileReader::read (folder.getChildFile (relativePath));
+
+        if (xml == nullptr || ! xml->hasTagName (PluginStateFormat::rootElementName))
+            return std::nullopt;
+
+        // "Factory/Echo/Classic 200.qvp": the library's own folder is left
+        // out, a category folder named before the preset, as the plug-in's
+        // menu shows it one level down.
+        auto parts = juce::StringArray::fromTokens (relativePath.upToLastOccurrenceOf (".", false, false), "/", "");
+        parts.removeEmptyStrings();
+
+        if (parts.size() > 1)
+            parts.remove (0);
+
+        juce::StringArray slugs;
+
+        for (const auto& part : parts)
+            slugs.add (slugOf (part));
+
+        const auto name = parts[parts.size() - 1];
+        const auto category = parts.size() > 1 ? parts.joinIntoString (": ", 0, parts.size() - 1) : juce::String();
+
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (*xml, state);
+
+        return Preset { pluginUri + "/presets/" + slugs.joinIntoString ("/"),
+                        category.isEmpty() ? name : category + ": " + name,
+                        state.toBase64Encoding() };
+    }
+
+    bool write (const juce::File& file, const juce::String& text)
+    {
+        // Written beside and moved over, so a bundle never holds half a file.
+        const juce::TemporaryFile temporary (file);
+
+        return temporary.getFile().replaceWithText (text, false, false, "\n")
+            && temporary.overwriteTargetFileWithTemporary();
+    }
+
+    int run (const juce::File& bundle, const juce::String& pluginUri, const juce::File& presetFolder, const juce::File& index)
+    {
+        const auto manifestFile = bundle.getChildFile ("manifest.ttl");
+
+        if (! manifestFile.existsAsFile())
+        {
+            std::cerr << "kavrel-lv2-presets: no manifest.ttl in " << bundle.getFullPathName() << "\n";
+            return 1;
+        }
+
+        juce::StringArray paths;
+        paths.addLines (index.loadFileAsString());
+        paths.trim();
+        paths.removeEmptyStrings();
+
+        if (paths.isEmpty())
+        {
+            std::cerr << "kavrel-lv2-presets: no presets listed in " << index.getFullPathName() << "\n";
+            return 1;
+        }
+
+        const auto stateKey = pluginUri + ":StateString";   // the framework wrapper's state property
+
+        // The property is the framework's; described here so that the
+        // bundle's description defines every property it uses.
+        juce::String presetsText ("@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
+                                  "@prefix pset:  <http://lv2plug.in/ns/ext/presets#> .\n"
+                                  "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
+                                  "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                                  "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+                                  "\n"
+                                  "<" + stateKey + ">\n"
+                                  "\ta rdf:Property ;\n"
+                                  "\trdfs:label \"Plug-in state\" ;\n"
+                                  "\trdfs:comment \"The whole state of the plug-in: every parameter, the preset name and, in a project, the editor size, HQ and both A/B slots.\" .\n");
+        juce::String manifestText;
+        juce::StringArray uris;
+
+        for (const auto& path : paths)
+        {
+            const auto preset = readPreset (presetFolder, path, pluginUri);
+
+            if (! preset.has_value())
+            {
+                std::cerr << "kavrel-lv2-presets: " << path << " in " << presetFolder.getFullPathName()
+                          << " is missing or no preset of this plug-in\n";
+                return 1;
+            }
+
+            if (uris.contains (preset->uri))
+            {
+                std::cerr << "kavrel-lv2-presets: two presets would share the URI <" << preset->uri << ">\n";
+                return 1;
+            }
+
+            uris.add (preset->uri);
+
+            const auto head = "<" + preset->uri + ">\n"
+                              "\ta pset:Preset ;\n"
+                              "\tlv2:appliesTo <" + pluginUri + "> ;\n"
+                              "\trdfs:label " + quoted (preset->label) + " ;\n";
+
+            presetsText << "\n" << head
+                        << "\tstate:state [\n"
+                           "\t\t<" << stateKey << "> " << quoted (preset->state) << "\n"
+                           "\t] .\n";
+
+            manifestText << "\n" << head
+                         << "\trdfs:seeAlso <" << presetFileName << "> .\n";
+        }
+
+        const auto frameworkManifest = manifestFile.loadFileAsString().upToFirstOccurrenceOf (manifestMarker, false, false)
+                                                                      .trimEnd();
+
+        if (! write (bundle.getChildFile (presetFileName), presetsText)
+            || ! write (manifestFile, frameworkManifest + "\n\n" + manifestMarker + "\n" + manifestText))
+        {
+            std::cerr << "kavrel-lv2-presets: cannot write into " << bundle.getFullPathName() << "\n";
+            return 1;
+        }
+
+        return 0;
+    }
+}
+
+} // namespace ostrel::tools
+
+int main (int argc, char** argv)
+{
+    if (argc != 5)
+    {
+        std::cerr << ostrel::tools::usage;
+        return 2;
+    }
+
+    const auto cwd = juce::File::getCurrentWorkingDirectory();
+
+    return ostrel::tools::run (cwd.getChildFile (argv[1]), juce::String::fromUTF8 (argv[2]),
+                               cwd.getChildFile (argv[3]), cwd.getChildFile (argv[4]));
+}
