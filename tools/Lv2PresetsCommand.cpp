@@ -1,12 +1,14 @@
 // kavrel-lv2-presets: writes the factory presets into the built LV2 bundle as
-// LV2 presets, so that hosts which know only their own preset menus (Audacity,
-// Ardour's, Carla's) offer every factory sound. Run by the build after the
-// framework has written the bundle's description.
+// LV2 presets and as the choices of the "factory_preset" port (see
+// processor/Lv2FactoryPresets.h), so that hosts which know only their own
+// preset menus (Audacity, Ardour's, Carla's) offer every factory sound. Run by
+// the build after the framework has written the bundle's description.
 //
 //   kavrel-lv2-presets BUNDLE PLUGIN_URI PRESET_FOLDER INDEX
 //
 // INDEX lists the shipped presets, one path below PRESET_FOLDER a line
-// ("Factory/Echo/Classic 200.qvp"), as the plug-in embeds them.
+// ("Factory/Echo/Classic 200.qvp"), as the plug-in embeds them; the port's
+// value N stands for the N-th of them.
 //
 // Each preset carries the plug-in's state the way the framework's LV2 wrapper
 // stores and restores it: one property, the plug-in URI followed by
@@ -15,10 +17,9 @@
 // XML) in the framework's own base-64 text. A host restoring it therefore
 // loads the preset exactly as a project holding that sound would open.
 
+#include "processor/Lv2FactoryPresets.h"
 #include "state/PluginStateFormat.h"
 #include "state/XmlFileReader.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <iostream>
 
@@ -93,12 +94,48 @@ namespace
         const auto name = parts[parts.size() - 1];
         const auto category = parts.size() > 1 ? parts.joinIntoString (": ", 0, parts.size() - 1) : juce::String();
 
-        juce::MemoryBlock state;
-        juce::AudioProcessor::copyXmlToBinary (*xml, state);
-
         return Preset { pluginUri + "/presets/" + slugs.joinIntoString ("/"),
                         category.isEmpty() ? name : category + ": " + name,
-                        state.toBase64Encoding() };
+                        Lv2FactoryPresets::stateTextFor (*xml) };
+    }
+
+    /** The "factory_preset" port, added to the end of the framework's port
+        list in dsp.ttl: 0 keeps the sound, 1 to N load the presets in the
+        order of the index. Nothing when the framework's list does not end
+        where the plug-in's entry point expects it to.
+    */
+    std::optional<juce::String> withPresetPort (const juce::String& dsp, const std::vector<Preset>& presets)
+    {
+        const juce::String listEnd ("\t] ;\n\topts:supportedOption");
+        int highestIndex = -1;
+
+        for (auto start = dsp.indexOf ("lv2:index "); start >= 0; start = dsp.indexOf (start + 1, "lv2:index "))
+            highestIndex = juce::jmax (highestIndex, dsp.substring (start + 10).getIntValue());
+
+        if (dsp.indexOf (listEnd) < 0 || dsp.indexOf (listEnd) != dsp.lastIndexOf (listEnd)
+            || highestIndex + 1 != (int) Lv2FactoryPresets::portIndex)
+            return std::nullopt;
+
+        juce::String port;
+        port << "\t] , [\n"
+                "\t\ta lv2:InputPort , lv2:ControlPort ;\n"
+                "\t\tlv2:index " << (int) Lv2FactoryPresets::portIndex << " ;\n"
+                "\t\tlv2:symbol \"" << Lv2FactoryPresets::portSymbol << "\" ;\n"
+                "\t\tlv2:name \"Factory preset\" ;\n"
+                "\t\tlv2:default 0 ;\n"
+                "\t\tlv2:minimum 0 ;\n"
+                "\t\tlv2:maximum " << (int) presets.size() << " ;\n"
+                "\t\tlv2:portProperty lv2:integer , lv2:enumeration ;\n"
+                "\t\tlv2:scalePoint ";
+
+        for (size_t number = 0; number <= presets.size(); ++number)
+            port << (number == 0 ? "[\n" : " , [\n")
+                 << "\t\t\trdfs:label " << quoted (number == 0 ? juce::String ("Keep the current sound") : presets[number - 1].label) << " ;\n"
+                 << "\t\t\trdf:value " << (int) number << " ;\n"
+                 << "\t\t]";
+
+        port << " ;\n";
+        return dsp.replace (listEnd, port + listEnd);
     }
 
     bool write (const juce::File& file, const juce::String& text)
@@ -113,10 +150,11 @@ namespace
     int run (const juce::File& bundle, const juce::String& pluginUri, const juce::File& presetFolder, const juce::File& index)
     {
         const auto manifestFile = bundle.getChildFile ("manifest.ttl");
+        const auto dspFile = bundle.getChildFile ("dsp.ttl");
 
-        if (! manifestFile.existsAsFile())
+        if (! manifestFile.existsAsFile() || ! dspFile.existsAsFile())
         {
-            std::cerr << "kavrel-lv2-presets: no manifest.ttl in " << bundle.getFullPathName() << "\n";
+            std::cerr << "kavrel-lv2-presets: no manifest.ttl or dsp.ttl in " << bundle.getFullPathName() << "\n";
             return 1;
         }
 
@@ -131,7 +169,41 @@ namespace
             return 1;
         }
 
-        const auto stateKey = pluginUri + ":StateString";   // the framework wrapper's state property
+        std::vector<Preset> presets;
+
+        for (const auto& path : paths)
+        {
+            const auto preset = readPreset (presetFolder, path, pluginUri);
+
+            if (! preset.has_value())
+            {
+                std::cerr << "kavrel-lv2-presets: " << path << " in " << presetFolder.getFullPathName()
+                          << " is missing or no preset of this plug-in\n";
+                return 1;
+            }
+
+            for (const auto& other : presets)
+            {
+                if (other.uri == preset->uri || other.label == preset->label)
+                {
+                    std::cerr << "kavrel-lv2-presets: " << path << " would share its URI or name with another preset\n";
+                    return 1;
+                }
+            }
+
+            presets.push_back (*preset);
+        }
+
+        const auto dsp = withPresetPort (dspFile.loadFileAsString(), presets);
+
+        if (! dsp.has_value())
+        {
+            std::cerr << "kavrel-lv2-presets: the framework's dsp.ttl does not end its port list with port "
+                      << (int) Lv2FactoryPresets::portIndex - 1 << "; the factory preset port cannot follow it\n";
+            return 1;
+        }
+
+        const auto stateKey = Lv2FactoryPresets::stateKeyFor (pluginUri);
 
         // The property is the framework's; described here so that the
         // bundle's description defines every property it uses.
@@ -146,35 +218,22 @@ namespace
                                   "\trdfs:label \"Plug-in state\" ;\n"
                                   "\trdfs:comment \"The whole state of the plug-in: every parameter, the preset name and, in a project, the editor size, HQ and both A/B slots.\" .\n");
         juce::String manifestText;
-        juce::StringArray uris;
 
-        for (const auto& path : paths)
+        for (size_t i = 0; i < presets.size(); ++i)
         {
-            const auto preset = readPreset (presetFolder, path, pluginUri);
-
-            if (! preset.has_value())
-            {
-                std::cerr << "kavrel-lv2-presets: " << path << " in " << presetFolder.getFullPathName()
-                          << " is missing or no preset of this plug-in\n";
-                return 1;
-            }
-
-            if (uris.contains (preset->uri))
-            {
-                std::cerr << "kavrel-lv2-presets: two presets would share the URI <" << preset->uri << ">\n";
-                return 1;
-            }
-
-            uris.add (preset->uri);
-
-            const auto head = "<" + preset->uri + ">\n"
+            const auto& preset = presets[i];
+            const auto head = "<" + preset.uri + ">\n"
                               "\ta pset:Preset ;\n"
                               "\tlv2:appliesTo <" + pluginUri + "> ;\n"
-                              "\trdfs:label " + quoted (preset->label) + " ;\n";
+                              "\trdfs:label " + quoted (preset.label) + " ;\n";
 
             presetsText << "\n" << head
-                        << "\tstate:state [\n"
-                           "\t\t<" << stateKey << "> " << quoted (preset->state) << "\n"
+                        << "\tlv2:port [\n"
+                           "\t\tlv2:symbol \"" << Lv2FactoryPresets::portSymbol << "\" ;\n"
+                           "\t\tpset:value " << (int) i + 1 << ".0\n"
+                           "\t] ;\n"
+                           "\tstate:state [\n"
+                           "\t\t<" << stateKey << "> " << quoted (preset.state) << "\n"
                            "\t] .\n";
 
             manifestText << "\n" << head
@@ -185,6 +244,7 @@ namespace
                                                                       .trimEnd();
 
         if (! write (bundle.getChildFile (presetFileName), presetsText)
+            || ! write (dspFile, *dsp)
             || ! write (manifestFile, frameworkManifest + "\n\n" + manifestMarker + "\n" + manifestText))
         {
             std::cerr << "kavrel-lv2-presets: cannot write into " << bundle.getFullPathName() << "\n";

@@ -15,9 +15,10 @@
 
 /*  The built LV2 bundle in a host of our own on the system's lilv, as hosts
     outside the framework load it: the ways hosts give their block lengths,
-    the echo coming through, the presets the bundle lists, and the
-    state-changed notice, which must not come while the host itself changes
-    the plug-in's state.
+    the echo coming through, the factory presets (as LV2 presets and through
+    the factory preset port), the plug-in's type, and the state-changed
+    notice, which must not come while the host itself changes the plug-in's
+    state.
 */
 namespace ostrel
 {
@@ -433,28 +434,20 @@ namespace
         return juce::XmlDocument::parse (juce::String::createStringFromData (block.begin() + 8, length));
     }
 
-    class Lv2FactoryPreset : public testing::TestWithParam<std::string> {};
-
-    TEST_P (Lv2FactoryPreset, RestoresEveryValueOfThePresetFile)
+    /** A shipped preset file's root element. */
+    std::unique_ptr<juce::XmlElement> readPresetFile (const std::string& path)
     {
-        const auto presetFile = juce::File (juce::String (KAVREL_FACTORY_PRESET_FOLDER)).getChildFile (GetParam());
-        const auto preset = juce::XmlDocument::parse (presetFile);
-        ASSERT_NE (preset, nullptr) << presetFile.getFullPathName();
+        const auto file = juce::File (juce::String (KAVREL_FACTORY_PRESET_FOLDER)).getChildFile (path);
+        auto preset = juce::XmlDocument::parse (file);
+        EXPECT_NE (preset, nullptr) << file.getFullPathName();
+        return preset;
+    }
 
-        const auto bundle = loadBuiltBundle();
-        ASSERT_NE (bundle->plugin, nullptr);
-
-        const auto listed = listPresets (*bundle);
-        const auto found = listed.find (hostLabelFor (GetParam()));
-        ASSERT_NE (found, listed.end()) << "no LV2 preset \"" << hostLabelFor (GetParam()) << "\"";
-
-        UridTable urids;
-        const auto parameters = findWritableParameters (*bundle, urids);
-        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
-        ASSERT_TRUE (plugin.exists());
-
-        // Every parameter first somewhere no preset keeps it, so that each
-        // value checked below is one the preset put there.
+    /** Sets every parameter somewhere no preset keeps it, so that each value
+        a test then finds is one the preset put there.
+    */
+    void moveEveryParameterAway (Instance& plugin, const std::vector<DeclaredParameter>& parameters)
+    {
         playPaced (plugin, 2, [&] (int block)
         {
             std::vector<ParameterChange> changes;
@@ -465,15 +458,14 @@ namespace
 
             return changes;
         });
+    }
 
-        // As a host applies an LV2 preset: the state read from the bundle,
-        // restored between two blocks.
-        const Node presetUri (bundle->world, found->second.c_str());
-        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
-        ASSERT_NE (state, nullptr) << "lilv reads no state from <" << found->second << ">";
-        plugin.restoreState (state.get());
-        playPaced (plugin, 3);
-
+    /** Checks that the plug-in holds a preset file's sound: its name and each
+        value exactly as the file holds it, as the plug-in's own preset menu
+        would load it, read from the state the plug-in stores.
+    */
+    void expectHoldsPreset (Instance& plugin, const juce::XmlElement& preset)
+    {
         const auto stored = plugin.storeStringProperties();
         const auto text = stored.find (std::string (KAVREL_LV2_URI) + ":StateString");
         ASSERT_NE (text, stored.end()) << "the plug-in stored no state";
@@ -481,24 +473,80 @@ namespace
         const auto saved = openStoredState (text->second);
         ASSERT_NE (saved, nullptr) << "the stored state does not open";
 
-        EXPECT_EQ (saved->getStringAttribute ("presetName"), preset->getStringAttribute ("presetName"));
-
-        // Each value exactly as the preset file holds it, as the plug-in's own
-        // preset menu would load it.
+        EXPECT_EQ (saved->getStringAttribute ("presetName"), preset.getStringAttribute ("presetName"));
         int values = 0;
 
-        for (int i = 0; i < preset->getNumAttributes(); ++i)
+        for (int i = 0; i < preset.getNumAttributes(); ++i)
         {
-            const auto attribute = preset->getAttributeName (i);
+            const auto attribute = preset.getAttributeName (i);
 
             if (attribute == "presetName" || attribute.endsWith ("Version"))
                 continue;
 
-            EXPECT_EQ (storedValue (*saved, attribute), storedValue (*preset, attribute)) << attribute;
+            EXPECT_EQ (storedValue (*saved, attribute), storedValue (preset, attribute)) << attribute;
             ++values;
         }
 
         EXPECT_EQ (values, 18) << "the preset file does not hold every parameter but HQ";
+    }
+
+    /** The number the factory preset port gives a shipped preset: its place
+        in the library's index, from 1.
+    */
+    float portNumberOf (const std::string& path)
+    {
+        const auto shipped = shippedPresets();
+        return (float) (std::find (shipped.begin(), shipped.end(), path) - shipped.begin() + 1);
+    }
+
+    class Lv2FactoryPreset : public testing::TestWithParam<std::string> {};
+
+    TEST_P (Lv2FactoryPreset, RestoresEveryValueOfThePresetFile)
+    {
+        const auto preset = readPresetFile (GetParam());
+        ASSERT_NE (preset, nullptr);
+
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        const auto listed = listPresets (*bundle);
+        const auto found = listed.find (hostLabelFor (GetParam()));
+        ASSERT_NE (found, listed.end()) << "no LV2 preset \"" << hostLabelFor (GetParam()) << "\"";
+
+        UridTable urids;
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+        moveEveryParameterAway (plugin, findWritableParameters (*bundle, urids));
+
+        // As a host applies an LV2 preset: the state read from the bundle
+        // (and the port value the preset sets) restored between two blocks.
+        const Node presetUri (bundle->world, found->second.c_str());
+        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        ASSERT_NE (state, nullptr) << "lilv reads no state from <" << found->second << ">";
+        plugin.restoreState (state.get());
+        playPaced (plugin, 3);
+
+        expectHoldsPreset (plugin, *preset);
+    }
+
+    TEST_P (Lv2FactoryPreset, LoadsThroughTheFactoryPresetPort)
+    {
+        const auto preset = readPresetFile (GetParam());
+        ASSERT_NE (preset, nullptr);
+
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+        moveEveryParameterAway (plugin, findWritableParameters (*bundle, urids));
+
+        // As Audacity applies a factory preset: only the port's value changes.
+        plugin.setControl ("factory_preset", portNumberOf (GetParam()));
+        playPaced (plugin, 3);
+
+        expectHoldsPreset (plugin, *preset);
     }
 
     INSTANTIATE_TEST_SUITE_P (Factory, Lv2FactoryPreset, testing::ValuesIn (shippedPresets()),
@@ -512,6 +560,68 @@ namespace
 
                                   return name;
                               });
+
+    TEST (Lv2Presets, TheFactoryPresetPortNumbersEveryPresetInTheLibrarysOrder)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        const Node symbol (lilv_new_string (bundle->world, "factory_preset"));
+        const auto* port = lilv_plugin_get_port_by_symbol (bundle->plugin, symbol.node);
+        ASSERT_NE (port, nullptr) << "no factory_preset port";
+
+        std::map<float, std::string> choices;
+        auto* points = lilv_port_get_scale_points (bundle->plugin, port);
+
+        LILV_FOREACH (scale_points, i, points)
+        {
+            const auto* point = lilv_scale_points_get (points, i);
+            choices.emplace (lilv_node_as_float (lilv_scale_point_get_value (point)),
+                             lilv_node_as_string (lilv_scale_point_get_label (point)));
+        }
+
+        lilv_scale_points_free (points);
+
+        const auto shipped = shippedPresets();
+        ASSERT_EQ (choices.size(), shipped.size() + 1);
+        EXPECT_EQ (choices[0.0f], "Keep the current sound");
+
+        for (size_t i = 0; i < shipped.size(); ++i)
+            EXPECT_EQ (choices[(float) i + 1.0f], hostLabelFor (shipped[i])) << "choice " << i + 1;
+    }
+
+    TEST (Lv2FactoryPresetPort, AReopenedProjectKeepsItsSoundOverThePresetItStartedFrom)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        const auto parameters = findWritableParameters (*bundle, urids);
+        ASSERT_TRUE (declaresAll (parameters, firstValues)) << "dsp.ttl lacks a parameter this test sets";
+
+        // A project started from a factory preset chosen through the port,
+        // then changed: the port keeps naming the preset.
+        Instance source (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (source.exists());
+        source.setControl ("factory_preset", portNumberOf ("Factory/Echo/Classic 200.qvp"));
+        playPaced (source, 2);
+        playPaced (source, 2, [&] (int block) { return block == 0 ? setValues (parameters, firstValues) : std::vector<ParameterChange> {}; });
+
+        const auto project = throughProjectFile (*bundle, urids, source.saveState());
+        ASSERT_NE (project, nullptr);
+
+        Instance reopened (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (reopened.exists());
+        reopened.restoreState (project.get());
+        expectAnnounced (playPaced (reopened, 3), parameters, firstValues, "after the project reopened");
+
+        // Another preset chosen afterwards still loads.
+        const auto hall = readPresetFile ("Factory/Reverb/Large Hall.qvp");
+        ASSERT_NE (hall, nullptr);
+        reopened.setControl ("factory_preset", portNumberOf ("Factory/Reverb/Large Hall.qvp"));
+        playPaced (reopened, 3);
+        expectHoldsPreset (reopened, *hall);
+    }
 
     //==============================================================================
     TEST (Lv2Description, TypesThePluginAsADelayAndAReverb)

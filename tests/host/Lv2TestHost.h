@@ -311,6 +311,16 @@ public:
         lilv_state_restore (state, instance, setPortValue, this, 0, features.get());
     }
 
+    /** Sets an input control port, as a host's generic controls or its
+        preset menu do; the plug-in reads it at the next run().
+    */
+    void setControl (const std::string& symbol, float value)
+    {
+        for (size_t i = 0; i < controlSymbols.size(); ++i)
+            if (controlSymbols[i] == symbol)
+                controlValues[i] = value;
+    }
+
     /** The string properties the plug-in stores through its own state
         interface when a host saves it, by property URI: what a host's
         project or preset file would hold.
