@@ -226,6 +226,14 @@ namespace
         return *static_cast<Instance*> (handle);
     }
 
+    /** The framework's state interface (saving and restoring the processor's
+        state), which takes the framework's instance.
+    */
+    const LV2_State_Interface& frameworkState()
+    {
+        return *static_cast<const LV2_State_Interface*> (framework().extension_data (LV2_STATE__interface));
+    }
+
     /** Loads the N-th factory preset through the framework's own state
         restore, as a host's LV2 preset would; on the audio thread, before the
         block that first sees the port's new value. Like any state restore it
@@ -258,11 +266,13 @@ namespace
             return from.state.c_str();
         };
 
-        if (const auto* state = static_cast<const LV2_State_Interface*> (framework().extension_data (LV2_STATE__interface)))
-            state->restore (instance.framework, retrieve, &source, 0, nullptr);
+        frameworkState().restore (instance.framework, retrieve, &source, 0, nullptr);
     }
 
     //==============================================================================
+    /** Creates the framework's instance and the port beside it. Called by the
+        host on a thread other than its audio thread.
+    */
     LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* hostFeatures)
     {
         auto* handle = createFrameworkInstance (sampleRate, bundlePath, hostFeatures);
@@ -272,6 +282,8 @@ namespace
 
         // The framework's instance exists only with the host's urid:map.
         const auto* map = static_cast<const LV2_URID_Map*> (findFeatureData (hostFeatures, LV2_URID__map));
+
+        // Built here, so that the audio thread never builds them.
         factoryPresetStates();
 
         auto* instance = new Instance();
@@ -281,6 +293,10 @@ namespace
         return instance;
     }
 
+    /** Keeps the factory preset port's value and hands every other port to
+        the framework. Called by the host on its audio thread or while it does
+        not run the instance.
+    */
     void connectPort (LV2_Handle handle, uint32_t port, void* data)
     {
         auto& instance = instanceOf (handle);
@@ -294,6 +310,9 @@ namespace
     void activate (LV2_Handle handle)     { framework().activate (instanceOf (handle).framework); }
     void deactivate (LV2_Handle handle)   { framework().deactivate (instanceOf (handle).framework); }
 
+    /** Loads a newly chosen factory preset, then processes the block through
+        the framework. Audio thread.
+    */
     void run (LV2_Handle handle, uint32_t numSamples)
     {
         auto& instance = instanceOf (handle);
@@ -316,6 +335,9 @@ namespace
         framework().run (instance.framework, numSamples);
     }
 
+    /** Destroys the framework's instance and this one. Called by the host on
+        a thread other than its audio thread.
+    */
     void cleanup (LV2_Handle handle)
     {
         auto* instance = &instanceOf (handle);
@@ -323,14 +345,10 @@ namespace
         delete instance;
     }
 
-    /** The framework's state interface for the framework's instance; a
-        restore also tells the next block to adopt the port's value.
+    /** Hands the host's state calls on to the framework's instance; a
+        restore also tells the next block to adopt the port's value. Called by
+        the host on a thread other than its audio thread, never during run().
     */
-    const LV2_State_Interface& frameworkState()
-    {
-        return *static_cast<const LV2_State_Interface*> (framework().extension_data (LV2_STATE__interface));
-    }
-
     const LV2_State_Interface stateInterface
     {
         [] (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
@@ -346,6 +364,7 @@ namespace
         }
     };
 
+    /** The extension data the host asks for; any thread. */
     const void* extensionData (const char* uri)
     {
         // The framework's other extension data (the turtle writer the build

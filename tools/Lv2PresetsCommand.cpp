@@ -30,9 +30,11 @@ namespace
 {
     const char* usage = "usage: kavrel-lv2-presets BUNDLE PLUGIN_URI PRESET_FOLDER INDEX\n";
 
-    // Everything from this line on in manifest.ttl is this command's; the
-    // framework writes the file afresh at each link, but a second run on the
-    // same manifest replaces the list instead of repeating it.
+    // Where this command's part of manifest.ttl begins. The framework writes
+    // the bundle's files afresh at each link; run again on a bundle it has
+    // already extended, the command replaces its part of the manifest but
+    // stops at dsp.ttl, whose port list then no longer ends with the
+    // framework's last port.
     const char* manifestMarker = "# Factory presets, written by kavrel-lv2-presets from the preset files.";
 
     const char* presetFileName = "presets.ttl";
@@ -50,7 +52,7 @@ namespace
 
     /** A URI path segment from a folder or preset name: lower case letters and
         digits, every other run of characters one hyphen ("Classic 200" gives
-        "classic-200"), so the presets list in the order of their names.
+        "classic-200"), so each preset keeps a readable URI of its own.
     */
     juce::String slugOf (const juce::String& name)
     {
