@@ -22,6 +22,7 @@
 */
 
 #include "presets/FactoryLibrary.h"
+#include "processor/Lv2ExternalEditor.h"
 #include "processor/Lv2FactoryPresets.h"
 
 #include <lv2/atom/atom.h>
@@ -373,9 +374,38 @@ namespace
     }
 
     //==============================================================================
-    /** Creates the framework's editor for the framework's instance, which the
-        host's instance-access names as the one it holds. Called by the host
-        on its editor thread.
+    /** The host's editor features, with instance-access naming the
+        framework's instance, which the framework's editor works with.
+    */
+    struct EditorFeatures
+    {
+        explicit EditorFeatures (const LV2_Feature* const* hostFeatures)
+        {
+            for (auto* const* feature = hostFeatures; feature != nullptr && *feature != nullptr; ++feature)
+            {
+                features.push_back (**feature);
+
+                if (std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*feature)->data != nullptr)
+                    features.back().data = instanceOf ((*feature)->data).framework;
+            }
+
+            for (const auto& feature : features)
+                pointers.push_back (&feature);
+
+            pointers.push_back (nullptr);
+        }
+
+        std::vector<LV2_Feature> features;
+        std::vector<const LV2_Feature*> pointers;
+    };
+
+    const LV2UI_Descriptor& frameworkEditor()
+    {
+        return *kavrel_framework_lv2ui_descriptor (0);
+    }
+
+    /** Creates the framework's editor for the framework's instance. Called
+        by the host on its editor thread.
     */
     LV2UI_Handle instantiateEditor (const LV2UI_Descriptor*,
                                     const char* pluginUri,
@@ -385,26 +415,38 @@ namespace
                                     LV2UI_Widget* widget,
                                     const LV2_Feature* const* hostFeatures)
     {
-        const auto& editor = *kavrel_framework_lv2ui_descriptor (0);
-        std::vector<LV2_Feature> features;
-
-        for (auto* const* feature = hostFeatures; feature != nullptr && *feature != nullptr; ++feature)
-        {
-            features.push_back (**feature);
-
-            if (std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*feature)->data != nullptr)
-                features.back().data = instanceOf ((*feature)->data).framework;
-        }
-
-        std::vector<const LV2_Feature*> pointers;
-
-        for (const auto& feature : features)
-            pointers.push_back (&feature);
-
-        pointers.push_back (nullptr);
-
-        return editor.instantiate (&editor, pluginUri, bundlePath, write, controller, widget, pointers.data());
+        const EditorFeatures features (hostFeatures);
+        const auto& editor = frameworkEditor();
+        return editor.instantiate (&editor, pluginUri, bundlePath, write, controller, widget, features.pointers.data());
     }
+
+    /** Creates the editor in a window of its own for hosts of the external-UI
+        extension. Called by the host on its editor thread.
+    */
+    LV2UI_Handle instantiateExternalEditor (const LV2UI_Descriptor*,
+                                            const char* pluginUri,
+                                            const char* bundlePath,
+                                            LV2UI_Write_Function write,
+                                            LV2UI_Controller controller,
+                                            LV2UI_Widget* widget,
+                                            const LV2_Feature* const* hostFeatures)
+    {
+        const EditorFeatures features (hostFeatures);
+        auto editor = Lv2ExternalEditor::create (frameworkEditor(), pluginUri, bundlePath, write, controller, features.pointers.data());
+
+        if (editor == nullptr)
+            return nullptr;
+
+        *widget = editor->getWidget();
+        return editor.release();
+    }
+
+    Lv2ExternalEditor& externalEditorOf (LV2UI_Handle handle)
+    {
+        return *static_cast<Lv2ExternalEditor*> (handle);
+    }
+
+    const std::string externalEditorUri = std::string (JucePlugin_LV2URI) + ":ExternalUI";
 }
 
 } // namespace ostrel
@@ -434,20 +476,30 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
     return &descriptor;
 }
 
-/** Returns the editor's descriptor: the framework's, with the instantiate
-    above. Called by the host on any thread.
+/** Returns the editors' descriptors: first the framework's, with the
+    instantiate above, then the one in a window of its own. Called by the host
+    on any thread.
 */
 LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
 {
-    if (index != 0)
-        return nullptr;
-
-    static const LV2UI_Descriptor descriptor = []
+    static const LV2UI_Descriptor embedded = []
     {
-        auto copy = *kavrel_framework_lv2ui_descriptor (0);
+        auto copy = ostrel::frameworkEditor();
         copy.instantiate = ostrel::instantiateEditor;
         return copy;
     }();
 
-    return &descriptor;
+    static const LV2UI_Descriptor external
+    {
+        ostrel::externalEditorUri.c_str(),
+        ostrel::instantiateExternalEditor,
+        [] (LV2UI_Handle ui) { delete &ostrel::externalEditorOf (ui); },
+        [] (LV2UI_Handle ui, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+        {
+            ostrel::externalEditorOf (ui).portEvent (port, size, format, buffer);
+        },
+        [] (const char*) -> const void* { return nullptr; }
+    };
+
+    return index == 0 ? &embedded : index == 1 ? &external : nullptr;
 }

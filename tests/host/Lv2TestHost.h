@@ -270,6 +270,11 @@ public:
 
     bool exists() const   { return instance != nullptr; }
 
+    /** The plug-in's own handle, which a host gives its editor as
+        instance-access.
+    */
+    LV2_Handle getHandle() const   { return lilv_instance_get_handle (instance); }
+
     /** Ports of a kind this host does not know, by index. */
     const std::vector<uint32_t>& getUnconnectedPorts() const   { return unconnectedPorts; }
 
