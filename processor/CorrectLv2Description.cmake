@@ -6,6 +6,9 @@
 #
 # - The plug-in carries a doap:maintainer and a doap:release, which belong to a
 #   doap:Project: it is typed as one too.
+# - The framework types every effect as a plain lv2:Plugin; this one is a
+#   delay (Echo mode) and a reverb (Reverb mode), so hosts can list it among
+#   both.
 # - The maker's e-mail address is written as a bare relative IRI, which hosts
 #   read as a file inside the bundle: it becomes a mailto: address.
 # - The editor lists ui:noUserResize as extension data (it is a feature, and
@@ -45,7 +48,7 @@ function(kavrel_correct file)
 endfunction()
 
 kavrel_correct(dsp.ttl
-    "\ta lv2:Plugin ;" "\ta lv2:Plugin , doap:Project ;"
+    "\ta lv2:Plugin ;" "\ta lv2:Plugin , lv2:DelayPlugin , lv2:ReverbPlugin , doap:Project ;"
     "foaf:mbox <support@" "foaf:mbox <mailto:support@")
 
 kavrel_correct(ui.ttl

@@ -1,33 +1,54 @@
-/*  The LV2 bundle's entry point, in front of the framework's.
+/*  The LV2 bundle's entry points, in front of the framework's.
 
     The framework's LV2 wrapper reads the host's maximum block length only as
     an atom:Int of exactly 4 bytes (or an 8-byte atom:Long); some hosts, such
     as Audacity 3.2, give the block lengths as 8-byte atom:Int, and the
-    wrapper then finds no bound and returns no instance. The framework's
-    installed sources stay untouched: processor/CMakeLists.txt compiles the
-    LV2 target's copy of the wrapper with its lv2_descriptor renamed to
-    kavrel_framework_lv2_descriptor, and the lv2_descriptor here hands hosts
-    the framework's descriptor with an instantiate that first restates the
-    block lengths as 4-byte atom:Int.
+    wrapper then finds no bound and returns no instance. The instantiate here
+    first restates the block lengths as 4-byte atom:Int.
+
+    Audacity 3.2 also applies nothing of a preset but port values, so the
+    bundle has one port of its own beside the framework's, "factory_preset"
+    (see Lv2FactoryPresets.h): each instance here holds the framework's
+    instance and that port, and loads the chosen factory preset before the
+    block that first sees the port's new value. The editor reaches the
+    framework's instance through instance-access, so the editor's entry point
+    hands it the framework's instance instead of this one.
+
+    The framework's installed sources stay untouched: processor/CMakeLists.txt
+    compiles the LV2 target's copy of the wrapper with its lv2_descriptor and
+    lv2ui_descriptor renamed to kavrel_framework_lv2_descriptor and
+    kavrel_framework_lv2ui_descriptor, and the ones here hand hosts the
+    framework's descriptors with the functions above in front.
 */
+
+#include "presets/FactoryLibrary.h"
+#include "processor/Lv2ExternalEditor.h"
+#include "processor/Lv2FactoryPresets.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
 #include <lv2/core/lv2.h>
+#include <lv2/instance-access/instance-access.h>
 #include <lv2/options/options.h>
+#include <lv2/state/state.h>
+#include <lv2/ui/ui.h>
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <string>
 #include <vector>
 
-/** The framework's own entry point, renamed for the LV2 target (see
+/** The framework's own entry points, renamed for the LV2 target (see
     processor/CMakeLists.txt).
 */
 extern "C" const LV2_Descriptor* kavrel_framework_lv2_descriptor (uint32_t index);
+extern "C" const LV2UI_Descriptor* kavrel_framework_lv2ui_descriptor (uint32_t index);
 
 namespace ostrel
 {
@@ -75,16 +96,20 @@ namespace
         return value >= std::numeric_limits<int32_t>::min() && value <= std::numeric_limits<int32_t>::max();
     }
 
-    /** Creates an instance through the framework, with the host's block
-        lengths restated as 4-byte atom:Int. Called by the host on a thread
-        other than its audio thread.
-    */
-    LV2_Handle instantiate (const LV2_Descriptor*,
-                            double sampleRate,
-                            const char* bundlePath,
-                            const LV2_Feature* const* hostFeatures)
+    const LV2_Descriptor& framework()
     {
-        const auto& framework = *kavrel_framework_lv2_descriptor (0);
+        return *kavrel_framework_lv2_descriptor (0);
+    }
+
+    /** Creates the framework's instance, with the host's block lengths
+        restated as 4-byte atom:Int. Called by the host on a thread other than
+        its audio thread.
+    */
+    LV2_Handle createFrameworkInstance (double sampleRate,
+                                        const char* bundlePath,
+                                        const LV2_Feature* const* hostFeatures)
+    {
+        const auto& framework = ostrel::framework();
         const auto* map = static_cast<const LV2_URID_Map*> (findFeatureData (hostFeatures, LV2_URID__map));
         const auto* hostOptions = static_cast<const LV2_Options_Option*> (findFeatureData (hostFeatures, LV2_OPTIONS__options));
 
@@ -153,13 +178,282 @@ namespace
 
         return framework.instantiate (&framework, sampleRate, bundlePath, features.data());
     }
+
+    //==============================================================================
+    /** The factory presets' states as the framework's wrapper restores them,
+        in the order of the library's index (the port's value N is the N-th);
+        built once per process, on the first instantiation.
+    */
+    const std::vector<std::string>& factoryPresetStates()
+    {
+        static const auto states = []
+        {
+            std::vector<std::string> result;
+
+            for (const auto& preset : FactoryLibrary::getPresets())
+            {
+                const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (static_cast<const char*> (preset.data), (int) preset.size));
+                result.push_back (xml != nullptr ? Lv2FactoryPresets::stateTextFor (*xml).toStdString() : std::string());
+            }
+
+            return result;
+        }();
+
+        return states;
+    }
+
+    /** What a host holds as the plug-in's instance: the framework's, and the
+        factory preset port beside it.
+    */
+    struct Instance
+    {
+        LV2_Handle framework = nullptr;
+        LV2_URID stateKey = 0, stringType = 0;
+        const float* presetPort = nullptr;
+
+        /** The port's value last acted on; audio thread. */
+        int presetShown = 0;
+
+        /** Set by a host restoring a state (a project, its own preset, which
+            may set the port too): the next block takes the port's value as
+            already loaded, so a reopened project keeps its sound instead of
+            the preset it once started from.
+        */
+        std::atomic<bool> adoptPortValue { false };
+    };
+
+    Instance& instanceOf (LV2_Handle handle)
+    {
+        return *static_cast<Instance*> (handle);
+    }
+
+    /** The framework's state interface (saving and restoring the processor's
+        state), which takes the framework's instance.
+    */
+    const LV2_State_Interface& frameworkState()
+    {
+        return *static_cast<const LV2_State_Interface*> (framework().extension_data (LV2_STATE__interface));
+    }
+
+    /** Loads the N-th factory preset through the framework's own state
+        restore, as a host's LV2 preset would; on the audio thread, before the
+        block that first sees the port's new value. Like any state restore it
+        allocates, so it happens only when the host changes the port: a user
+        choosing a preset.
+    */
+    void loadFactoryPreset (Instance& instance, int number)
+    {
+        const auto& states = factoryPresetStates();
+
+        if (number < 1 || number > (int) states.size() || states[(size_t) number - 1].empty())
+            return;
+
+        struct Source
+        {
+            const Instance& instance;
+            const std::string& state;
+        } source { instance, states[(size_t) number - 1] };
+
+        const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
+        {
+            const auto& from = *static_cast<const Source*> (handle);
+
+            if (key != from.instance.stateKey)
+                return nullptr;
+
+            *size = from.state.size() + 1;
+            *type = from.instance.stringType;
+            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
+            return from.state.c_str();
+        };
+
+        frameworkState().restore (instance.framework, retrieve, &source, 0, nullptr);
+    }
+
+    //==============================================================================
+    /** Creates the framework's instance and the port beside it. Called by the
+        host on a thread other than its audio thread.
+    */
+    LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* hostFeatures)
+    {
+        auto* handle = createFrameworkInstance (sampleRate, bundlePath, hostFeatures);
+
+        if (handle == nullptr)
+            return nullptr;
+
+        // The framework's instance exists only with the host's urid:map.
+        const auto* map = static_cast<const LV2_URID_Map*> (findFeatureData (hostFeatures, LV2_URID__map));
+
+        // Built here, so that the audio thread never builds them.
+        factoryPresetStates();
+
+        auto* instance = new Instance();
+        instance->framework = handle;
+        instance->stateKey = map->map (map->handle, Lv2FactoryPresets::stateKeyFor (JucePlugin_LV2URI).toRawUTF8());
+        instance->stringType = map->map (map->handle, LV2_ATOM__String);
+        return instance;
+    }
+
+    /** Keeps the factory preset port's value and hands every other port to
+        the framework. Called by the host on its audio thread or while it does
+        not run the instance.
+    */
+    void connectPort (LV2_Handle handle, uint32_t port, void* data)
+    {
+        auto& instance = instanceOf (handle);
+
+        if (port == Lv2FactoryPresets::portIndex)
+            instance.presetPort = static_cast<const float*> (data);
+        else
+            framework().connect_port (instance.framework, port, data);
+    }
+
+    void activate (LV2_Handle handle)     { framework().activate (instanceOf (handle).framework); }
+    void deactivate (LV2_Handle handle)   { framework().deactivate (instanceOf (handle).framework); }
+
+    /** Loads a newly chosen factory preset, then processes the block through
+        the framework. Audio thread.
+    */
+    void run (LV2_Handle handle, uint32_t numSamples)
+    {
+        auto& instance = instanceOf (handle);
+
+        if (instance.presetPort != nullptr)
+        {
+            const auto chosen = (int) std::lround (*instance.presetPort);
+
+            if (instance.adoptPortValue.exchange (false))
+            {
+                instance.presetShown = chosen;
+            }
+            else if (chosen != instance.presetShown)
+            {
+                instance.presetShown = chosen;
+                loadFactoryPreset (instance, chosen);
+            }
+        }
+
+        framework().run (instance.framework, numSamples);
+    }
+
+    /** Destroys the framework's instance and this one. Called by the host on
+        a thread other than its audio thread.
+    */
+    void cleanup (LV2_Handle handle)
+    {
+        auto* instance = &instanceOf (handle);
+        framework().cleanup (instance->framework);
+        delete instance;
+    }
+
+    /** Hands the host's state calls on to the framework's instance; a
+        restore also tells the next block to adopt the port's value. Called by
+        the host on a thread other than its audio thread, never during run().
+    */
+    const LV2_State_Interface stateInterface
+    {
+        [] (LV2_Handle handle, LV2_State_Store_Function store, LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
+        {
+            return frameworkState().save (instanceOf (handle).framework, store, state, flags, features);
+        },
+        [] (LV2_Handle handle, LV2_State_Retrieve_Function retrieve, LV2_State_Handle state, uint32_t flags, const LV2_Feature* const* features)
+        {
+            auto& instance = instanceOf (handle);
+            const auto status = frameworkState().restore (instance.framework, retrieve, state, flags, features);
+            instance.adoptPortValue = true;
+            return status;
+        }
+    };
+
+    /** The extension data the host asks for; any thread. */
+    const void* extensionData (const char* uri)
+    {
+        // The framework's other extension data (the turtle writer the build
+        // runs) takes no instance.
+        return std::strcmp (uri, LV2_STATE__interface) == 0 ? &stateInterface : framework().extension_data (uri);
+    }
+
+    //==============================================================================
+    /** The host's editor features, with instance-access naming the
+        framework's instance, which the framework's editor works with.
+    */
+    struct EditorFeatures
+    {
+        explicit EditorFeatures (const LV2_Feature* const* hostFeatures)
+        {
+            for (auto* const* feature = hostFeatures; feature != nullptr && *feature != nullptr; ++feature)
+            {
+                features.push_back (**feature);
+
+                if (std::strcmp ((*feature)->URI, LV2_INSTANCE_ACCESS_URI) == 0 && (*feature)->data != nullptr)
+                    features.back().data = instanceOf ((*feature)->data).framework;
+            }
+
+            for (const auto& feature : features)
+                pointers.push_back (&feature);
+
+            pointers.push_back (nullptr);
+        }
+
+        std::vector<LV2_Feature> features;
+        std::vector<const LV2_Feature*> pointers;
+    };
+
+    const LV2UI_Descriptor& frameworkEditor()
+    {
+        return *kavrel_framework_lv2ui_descriptor (0);
+    }
+
+    /** Creates the framework's editor for the framework's instance. Called
+        by the host on its editor thread.
+    */
+    LV2UI_Handle instantiateEditor (const LV2UI_Descriptor*,
+                                    const char* pluginUri,
+                                    const char* bundlePath,
+                                    LV2UI_Write_Function write,
+                                    LV2UI_Controller controller,
+                                    LV2UI_Widget* widget,
+                                    const LV2_Feature* const* hostFeatures)
+    {
+        const EditorFeatures features (hostFeatures);
+        const auto& editor = frameworkEditor();
+        return editor.instantiate (&editor, pluginUri, bundlePath, write, controller, widget, features.pointers.data());
+    }
+
+    /** Creates the editor in a window of its own for hosts of the external-UI
+        extension. Called by the host on its editor thread.
+    */
+    LV2UI_Handle instantiateExternalEditor (const LV2UI_Descriptor*,
+                                            const char* pluginUri,
+                                            const char* bundlePath,
+                                            LV2UI_Write_Function write,
+                                            LV2UI_Controller controller,
+                                            LV2UI_Widget* widget,
+                                            const LV2_Feature* const* hostFeatures)
+    {
+        const EditorFeatures features (hostFeatures);
+        auto editor = Lv2ExternalEditor::create (frameworkEditor(), pluginUri, bundlePath, write, controller, features.pointers.data());
+
+        if (editor == nullptr)
+            return nullptr;
+
+        *widget = editor->getWidget();
+        return editor.release();
+    }
+
+    Lv2ExternalEditor& externalEditorOf (LV2UI_Handle handle)
+    {
+        return *static_cast<Lv2ExternalEditor*> (handle);
+    }
+
+    const std::string externalEditorUri = std::string (JucePlugin_LV2URI) + ":ExternalUI";
 }
 
 } // namespace ostrel
 
-/** Returns the plug-in's descriptor: the framework's, with the instantiate
-    above. Called by the host on any thread, usually once after loading the
-    library; the framework's turtle writer calls it too.
+/** Returns the plug-in's descriptor: the framework's, with the functions
+    above in front. Called by the host on any thread, usually once after
+    loading the library; the framework's turtle writer calls it too.
 */
 LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 {
@@ -168,10 +462,44 @@ LV2_SYMBOL_EXPORT const LV2_Descriptor* lv2_descriptor (uint32_t index)
 
     static const LV2_Descriptor descriptor = []
     {
-        auto copy = *kavrel_framework_lv2_descriptor (0);
+        auto copy = ostrel::framework();
         copy.instantiate = ostrel::instantiate;
+        copy.connect_port = ostrel::connectPort;
+        copy.activate = ostrel::activate;
+        copy.run = ostrel::run;
+        copy.deactivate = ostrel::deactivate;
+        copy.cleanup = ostrel::cleanup;
+        copy.extension_data = ostrel::extensionData;
         return copy;
     }();
 
     return &descriptor;
+}
+
+/** Returns the editors' descriptors: first the framework's, with the
+    instantiate above, then the one in a window of its own. Called by the host
+    on any thread.
+*/
+LV2_SYMBOL_EXPORT const LV2UI_Descriptor* lv2ui_descriptor (uint32_t index)
+{
+    static const LV2UI_Descriptor embedded = []
+    {
+        auto copy = ostrel::frameworkEditor();
+        copy.instantiate = ostrel::instantiateEditor;
+        return copy;
+    }();
+
+    static const LV2UI_Descriptor external
+    {
+        ostrel::externalEditorUri.c_str(),
+        ostrel::instantiateExternalEditor,
+        [] (LV2UI_Handle ui) { delete &ostrel::externalEditorOf (ui); },
+        [] (LV2UI_Handle ui, uint32_t port, uint32_t size, uint32_t format, const void* buffer)
+        {
+            ostrel::externalEditorOf (ui).portEvent (port, size, format, buffer);
+        },
+        [] (const char*) -> const void* { return nullptr; }
+    };
+
+    return index == 0 ? &embedded : index == 1 ? &external : nullptr;
 }

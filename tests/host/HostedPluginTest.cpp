@@ -100,13 +100,22 @@ TEST_P (HostedPlugin, HostSeesTheParameterList)
         { "Clk Trimmer", 0.9f / 9.9f, "1.0 x", 0 },
     };
 
-    // Both wrappers add the host bypass parameter. VST3 hosts see the list in
-    // host order and ask the plug-in for its value texts and step counts; LV2
-    // hosts order the list as they like and have no text callback, so there
-    // only names, defaults and values are checked.
+    // Both wrappers add the host bypass parameter, and LV2 hosts show the
+    // bundle's factory preset port as one more, resting on "keep the current
+    // sound". VST3 hosts see the list in host order and ask the plug-in for
+    // its value texts and step counts; LV2 hosts order the list as they like
+    // and have no text callback, so there only names, defaults and values are
+    // checked.
     const auto isVst3 = GetParam() == Format::vst3;
     const auto& parameters = loaded.instance->getParameters();
-    ASSERT_EQ (parameters.size(), 20);
+    ASSERT_EQ (parameters.size(), isVst3 ? 20 : 21);
+
+    if (! isVst3)
+    {
+        auto* presetPort = findParameter (*loaded.instance, "Factory preset");
+        ASSERT_NE (presetPort, nullptr);
+        EXPECT_EQ (presetPort->getValue(), 0.0f);
+    }
 
     for (int i = 0; i < 19; ++i)
     {

@@ -1,10 +1,13 @@
 #include "tests/host/Lv2TestHost.h"
 
+#include <juce_core/juce_core.h>
 #include <lv2/presets/presets.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <sstream>
@@ -12,9 +15,10 @@
 
 /*  The built LV2 bundle in a host of our own on the system's lilv, as hosts
     outside the framework load it: the ways hosts give their block lengths,
-    the echo coming through, the presets the bundle lists, and the
-    state-changed notice, which must not come while the host itself changes
-    the plug-in's state.
+    the echo coming through, the factory presets (as LV2 presets and through
+    the factory preset port), the plug-in's type, and the state-changed
+    notice, which must not come while the host itself changes the plug-in's
+    state.
 */
 namespace ostrel
 {
@@ -336,48 +340,305 @@ namespace
                               [] (const testing::TestParamInfo<RefusedHost>& test) { return std::string (test.param.name); });
 
     //==============================================================================
-    TEST (Lv2Presets, TheBundleListsNone)
+    /** The factory presets the plug-in ships, as paths below the preset
+        folder ("Factory/Echo/Classic 200.qvp"), from the build's index of them.
+    */
+    std::vector<std::string> shippedPresets()
+    {
+        std::ifstream index (KAVREL_FACTORY_PRESET_INDEX);
+        std::vector<std::string> paths;
+
+        for (std::string line; std::getline (index, line);)
+            if (! line.empty())
+                paths.push_back (line);
+
+        return paths;
+    }
+
+    /** The name a host shows for a shipped preset: its category folder, if
+        any, before the name the plug-in's own menu shows.
+    */
+    std::string hostLabelFor (const std::string& path)
+    {
+        const auto file = juce::File (juce::String (KAVREL_FACTORY_PRESET_FOLDER)).getChildFile (path);
+        const auto category = file.getParentDirectory().getFileName();
+        const auto name = file.getFileNameWithoutExtension();
+        return (category == "Factory" ? name : category + ": " + name).toStdString();
+    }
+
+    /** The LV2 presets the bundle offers for the plug-in, by the label a host
+        shows, each read the way Audacity reads them (the preset's resource
+        loaded, then its rdfs:label). Labels listed twice fail the test.
+    */
+    std::map<std::string, std::string> listPresets (const Bundle& bundle)
+    {
+        const Node presetClass (bundle.world, LV2_PRESETS__Preset);
+        const Node label (bundle.world, LILV_NS_RDFS "label");
+        std::map<std::string, std::string> presets;
+
+        auto* related = lilv_plugin_get_related (bundle.plugin, presetClass.node);
+
+        LILV_FOREACH (nodes, i, related)
+        {
+            const auto* preset = lilv_nodes_get (related, i);
+            lilv_world_load_resource (bundle.world, preset);
+            const Node name (lilv_world_get (bundle.world, preset, label.node, nullptr));
+            const auto text = name.node != nullptr ? std::string (lilv_node_as_string (name.node)) : std::string();
+
+            EXPECT_FALSE (text.empty()) << "<" << lilv_node_as_uri (preset) << "> has no label";
+            EXPECT_TRUE (presets.emplace (text, lilv_node_as_uri (preset)).second) << "two presets labelled \"" << text << "\"";
+        }
+
+        lilv_nodes_free (related);
+        return presets;
+    }
+
+    TEST (Lv2Presets, TheBundleListsEveryFactoryPresetUnderItsName)
     {
         const auto bundle = loadBuiltBundle();
         ASSERT_NE (bundle->plugin, nullptr);
 
-        auto* world = bundle->world;
-        const Node presetClass (world, LV2_PRESETS__Preset);
-        const Node type (world, LILV_NS_RDF "type");
-        const Node label (world, LILV_NS_RDFS "label");
+        const auto shipped = shippedPresets();
+        ASSERT_GE (shipped.size(), 20u) << "the build's index of factory presets was not found or is short: " << KAVREL_FACTORY_PRESET_INDEX;
 
-        // Everything the generated files say: the plug-in's (dsp.ttl) and its
-        // editor's (ui.ttl), beside the manifest lilv has read already.
-        EXPECT_GE (lilv_world_load_resource (world, bundle->uri), 1) << "the plug-in's data was not read";
-        auto* uis = lilv_plugin_get_uis (bundle->plugin);
-        EXPECT_EQ (lilv_uis_size (uis), 1u);
+        const auto listed = listPresets (*bundle);
+        EXPECT_EQ (listed.size(), shipped.size());
 
-        LILV_FOREACH (uis, i, uis)
-            EXPECT_GE (lilv_world_load_resource (world, lilv_ui_get_uri (lilv_uis_get (uis, i))), 1) << "the editor's data was not read";
+        for (const auto& path : shipped)
+            EXPECT_EQ (listed.count (hostLabelFor (path)), 1u) << path << " is not listed as \"" << hostLabelFor (path) << "\"";
 
-        lilv_uis_free (uis);
+        // What a user reads in a host's preset menu.
+        for (const auto* label : { "00 - INIT", "Echo: Classic 200", "Reverb: Large Hall", "Lo-Fi: Broken Radio", "Synced: Dotted Eighth" })
+            EXPECT_EQ (listed.count (label), 1u) << "no preset \"" << label << "\"";
+    }
 
-        const auto describe = [&] (const LilvNodes* presets)
+    /** One attribute of a state or preset element as the float the plug-in
+        holds it in.
+    */
+    float storedValue (const juce::XmlElement& element, const juce::String& attribute)
+    {
+        return (float) element.getDoubleAttribute (attribute, -1.0);
+    }
+
+    /** The plug-in's state as the framework's LV2 wrapper stores it (its
+        base-64 text around the "VC2!" envelope), opened to its XML.
+    */
+    std::unique_ptr<juce::XmlElement> openStoredState (const std::string& text)
+    {
+        juce::MemoryBlock block;
+
+        if (! block.fromBase64Encoding (juce::String (text)) || block.getSize() <= 8)
+            return {};
+
+        const auto length = juce::jmin ((int) juce::ByteOrder::littleEndianInt (block.begin() + 4), (int) block.getSize() - 8);
+        return juce::XmlDocument::parse (juce::String::createStringFromData (block.begin() + 8, length));
+    }
+
+    /** A shipped preset file's root element. */
+    std::unique_ptr<juce::XmlElement> readPresetFile (const std::string& path)
+    {
+        const auto file = juce::File (juce::String (KAVREL_FACTORY_PRESET_FOLDER)).getChildFile (path);
+        auto preset = juce::XmlDocument::parse (file);
+        EXPECT_NE (preset, nullptr) << file.getFullPathName();
+        return preset;
+    }
+
+    /** Sets every parameter somewhere no preset keeps it, so that each value
+        a test then finds is one the preset put there.
+    */
+    void moveEveryParameterAway (Instance& plugin, const std::vector<DeclaredParameter>& parameters)
+    {
+        playPaced (plugin, 2, [&] (int block)
         {
-            std::ostringstream text;
+            std::vector<ParameterChange> changes;
 
-            LILV_FOREACH (nodes, i, presets)
-            {
-                const auto* preset = lilv_nodes_get (presets, i);
-                const Node name (lilv_world_get (world, preset, label.node, nullptr));
-                text << " <" << lilv_node_as_string (preset) << "> \"" << (name.node != nullptr ? lilv_node_as_string (name.node) : "") << "\"";
-            }
+            if (block == 0)
+                for (const auto& parameter : parameters)
+                    changes.push_back ({ 0, parameter.urid, parameter.minimum + 0.37f * (parameter.maximum - parameter.minimum) });
 
-            return text.str();
-        };
+            return changes;
+        });
+    }
 
-        auto* related = lilv_plugin_get_related (bundle->plugin, presetClass.node);
-        EXPECT_EQ (lilv_nodes_size (related), 0u) << "presets of the plug-in:" << describe (related);
-        lilv_nodes_free (related);
+    /** Checks that the plug-in holds a preset file's sound: its name and each
+        value exactly as the file holds it, as the plug-in's own preset menu
+        would load it, read from the state the plug-in stores.
+    */
+    void expectHoldsPreset (Instance& plugin, const juce::XmlElement& preset)
+    {
+        const auto stored = plugin.storeStringProperties();
+        const auto text = stored.find (std::string (KAVREL_LV2_URI) + ":StateString");
+        ASSERT_NE (text, stored.end()) << "the plug-in stored no state";
 
-        auto* anywhere = lilv_world_find_nodes (world, nullptr, type.node, presetClass.node);
-        EXPECT_EQ (lilv_nodes_size (anywhere), 0u) << "presets in the bundle:" << describe (anywhere);
-        lilv_nodes_free (anywhere);
+        const auto saved = openStoredState (text->second);
+        ASSERT_NE (saved, nullptr) << "the stored state does not open";
+
+        EXPECT_EQ (saved->getStringAttribute ("presetName"), preset.getStringAttribute ("presetName"));
+        int values = 0;
+
+        for (int i = 0; i < preset.getNumAttributes(); ++i)
+        {
+            const auto attribute = preset.getAttributeName (i);
+
+            if (attribute == "presetName" || attribute.endsWith ("Version"))
+                continue;
+
+            EXPECT_EQ (storedValue (*saved, attribute), storedValue (preset, attribute)) << attribute;
+            ++values;
+        }
+
+        EXPECT_EQ (values, 18) << "the preset file does not hold every parameter but HQ";
+    }
+
+    /** The number the factory preset port gives a shipped preset: its place
+        in the library's index, from 1.
+    */
+    float portNumberOf (const std::string& path)
+    {
+        const auto shipped = shippedPresets();
+        return (float) (std::find (shipped.begin(), shipped.end(), path) - shipped.begin() + 1);
+    }
+
+    class Lv2FactoryPreset : public testing::TestWithParam<std::string> {};
+
+    TEST_P (Lv2FactoryPreset, RestoresEveryValueOfThePresetFile)
+    {
+        const auto preset = readPresetFile (GetParam());
+        ASSERT_NE (preset, nullptr);
+
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        const auto listed = listPresets (*bundle);
+        const auto found = listed.find (hostLabelFor (GetParam()));
+        ASSERT_NE (found, listed.end()) << "no LV2 preset \"" << hostLabelFor (GetParam()) << "\"";
+
+        UridTable urids;
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+        moveEveryParameterAway (plugin, findWritableParameters (*bundle, urids));
+
+        // As a host applies an LV2 preset: the state read from the bundle
+        // (and the port value the preset sets) restored between two blocks.
+        const Node presetUri (bundle->world, found->second.c_str());
+        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        ASSERT_NE (state, nullptr) << "lilv reads no state from <" << found->second << ">";
+        plugin.restoreState (state.get());
+        playPaced (plugin, 3);
+
+        expectHoldsPreset (plugin, *preset);
+    }
+
+    TEST_P (Lv2FactoryPreset, LoadsThroughTheFactoryPresetPort)
+    {
+        const auto preset = readPresetFile (GetParam());
+        ASSERT_NE (preset, nullptr);
+
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+        moveEveryParameterAway (plugin, findWritableParameters (*bundle, urids));
+
+        // As Audacity applies a factory preset: only the port's value changes.
+        plugin.setControl ("factory_preset", portNumberOf (GetParam()));
+        playPaced (plugin, 3);
+
+        expectHoldsPreset (plugin, *preset);
+    }
+
+    INSTANTIATE_TEST_SUITE_P (Factory, Lv2FactoryPreset, testing::ValuesIn (shippedPresets()),
+                              [] (const testing::TestParamInfo<std::string>& test)
+                              {
+                                  auto name = test.param;
+
+                                  for (auto& character : name)
+                                      if (! std::isalnum ((unsigned char) character))
+                                          character = '_';
+
+                                  return name;
+                              });
+
+    TEST (Lv2Presets, TheFactoryPresetPortNumbersEveryPresetInTheLibrarysOrder)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        const Node symbol (lilv_new_string (bundle->world, "factory_preset"));
+        const auto* port = lilv_plugin_get_port_by_symbol (bundle->plugin, symbol.node);
+        ASSERT_NE (port, nullptr) << "no factory_preset port";
+
+        std::map<float, std::string> choices;
+        auto* points = lilv_port_get_scale_points (bundle->plugin, port);
+
+        LILV_FOREACH (scale_points, i, points)
+        {
+            const auto* point = lilv_scale_points_get (points, i);
+            choices.emplace (lilv_node_as_float (lilv_scale_point_get_value (point)),
+                             lilv_node_as_string (lilv_scale_point_get_label (point)));
+        }
+
+        lilv_scale_points_free (points);
+
+        const auto shipped = shippedPresets();
+        ASSERT_EQ (choices.size(), shipped.size() + 1);
+        EXPECT_EQ (choices[0.0f], "Keep the current sound");
+
+        for (size_t i = 0; i < shipped.size(); ++i)
+            EXPECT_EQ (choices[(float) i + 1.0f], hostLabelFor (shipped[i])) << "choice " << i + 1;
+    }
+
+    TEST (Lv2FactoryPresetPort, AReopenedProjectKeepsItsSoundOverThePresetItStartedFrom)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        const auto parameters = findWritableParameters (*bundle, urids);
+        ASSERT_TRUE (declaresAll (parameters, firstValues)) << "dsp.ttl lacks a parameter this test sets";
+
+        // A project started from a factory preset chosen through the port,
+        // then changed: the port keeps naming the preset.
+        Instance source (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (source.exists());
+        source.setControl ("factory_preset", portNumberOf ("Factory/Echo/Classic 200.qvp"));
+        playPaced (source, 2);
+        playPaced (source, 2, [&] (int block) { return block == 0 ? setValues (parameters, firstValues) : std::vector<ParameterChange> {}; });
+
+        const auto project = throughProjectFile (*bundle, urids, source.saveState());
+        ASSERT_NE (project, nullptr);
+
+        Instance reopened (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (reopened.exists());
+        reopened.restoreState (project.get());
+        expectAnnounced (playPaced (reopened, 3), parameters, firstValues, "after the project reopened");
+
+        // Another preset chosen afterwards still loads.
+        const auto hall = readPresetFile ("Factory/Reverb/Large Hall.qvp");
+        ASSERT_NE (hall, nullptr);
+        reopened.setControl ("factory_preset", portNumberOf ("Factory/Reverb/Large Hall.qvp"));
+        playPaced (reopened, 3);
+        expectHoldsPreset (reopened, *hall);
+    }
+
+    //==============================================================================
+    TEST (Lv2Description, TypesThePluginAsADelayAndAReverb)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        const Node type (bundle->world, LILV_NS_RDF "type");
+        auto* types = lilv_plugin_get_value (bundle->plugin, type.node);
+
+        for (const auto* kind : { LV2_CORE__Plugin, LV2_CORE__DelayPlugin, LV2_CORE__ReverbPlugin })
+        {
+            const Node expected (bundle->world, kind);
+            EXPECT_TRUE (lilv_nodes_contains (types, expected.node)) << "the plug-in is not typed " << kind;
+        }
+
+        lilv_nodes_free (types);
     }
 
     //==============================================================================

@@ -270,6 +270,11 @@ public:
 
     bool exists() const   { return instance != nullptr; }
 
+    /** The plug-in's own handle, which a host gives its editor as
+        instance-access.
+    */
+    LV2_Handle getHandle() const   { return lilv_instance_get_handle (instance); }
+
     /** Ports of a kind this host does not know, by index. */
     const std::vector<uint32_t>& getUnconnectedPorts() const   { return unconnectedPorts; }
 
@@ -309,6 +314,46 @@ public:
     void restoreState (const LilvState* state)
     {
         lilv_state_restore (state, instance, setPortValue, this, 0, features.get());
+    }
+
+    /** Sets an input control port, as a host's generic controls or its
+        preset menu do; the plug-in reads it at the next run().
+    */
+    void setControl (const std::string& symbol, float value)
+    {
+        for (size_t i = 0; i < controlSymbols.size(); ++i)
+            if (controlSymbols[i] == symbol)
+                controlValues[i] = value;
+    }
+
+    /** The string properties the plug-in stores through its own state
+        interface when a host saves it, by property URI: what a host's
+        project or preset file would hold.
+    */
+    std::map<std::string, std::string> storeStringProperties()
+    {
+        struct Stored
+        {
+            UridTable& urids;
+            std::map<std::string, std::string> properties;
+        } stored { uridTable, {} };
+
+        const auto store = [] (LV2_State_Handle handle, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t)
+        {
+            auto& into = *static_cast<Stored*> (handle);
+
+            if (type == into.urids.map (LV2_ATOM__String) && value != nullptr)
+                into.properties[into.urids.unmap (key)] = std::string (static_cast<const char*> (value), strnlen (static_cast<const char*> (value), size));
+
+            return LV2_STATE_SUCCESS;
+        };
+
+        const auto* state = static_cast<const LV2_State_Interface*> (lilv_instance_get_extension_data (instance, LV2_STATE__interface));
+
+        if (state != nullptr && state->save != nullptr)
+            state->save (lilv_instance_get_handle (instance), store, &stored, LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE, features.get());
+
+        return stored.properties;
     }
 
     /** The most samples one run() call may process. */
