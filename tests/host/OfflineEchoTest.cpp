@@ -1,6 +1,7 @@
 #include "engine/ChipModel.h"
 #include "engine/ParameterMappings.h"
 #include "engine/SyncDivisions.h"
+#include "parameters/ParameterTable.h"
 #include "tests/engine/EngineTestSupport.h"
 #include "tests/host/LoadedPlugin.h"
 #include "tools/FixedTempoPlayHead.h"
@@ -44,10 +45,25 @@ namespace
         }
     };
 
-    /** Sets a parameter of the hosted plug-in by host index, to a normalised value. */
+    /** The hosted plug-in's parameter for a product parameter, found by its
+        name: an LV2 host lists the bundle's own ports beside them.
+    */
+    juce::AudioProcessorParameter& parameterOf (juce::AudioPluginInstance& plugin, ParameterIndex index)
+    {
+        const juce::String name (ParameterTable::at (index).name);
+
+        for (auto* parameter : plugin.getParameters())
+            if (parameter->getName (100) == name)
+                return *parameter;
+
+        ADD_FAILURE() << "no parameter named " << name;
+        return *plugin.getParameters()[(int) index];
+    }
+
+    /** Sets a parameter of the hosted plug-in to a normalised value. */
     void set (juce::AudioPluginInstance& plugin, ParameterIndex index, float normalised)
     {
-        plugin.getParameters()[(int) index]->setValueNotifyingHost (normalised);
+        parameterOf (plugin, index).setValueNotifyingHost (normalised);
     }
 
     /** Sets a parameter to a real value in its own range. */
@@ -74,7 +90,7 @@ namespace
 
         for (int i = 0; i < numParameters; ++i)
         {
-            auto* parameter = plugin.getParameters()[i];
+            auto* parameter = &parameterOf (plugin, (ParameterIndex) i);
             const auto attribute = parameter->getName (100).removeCharacters (" ");
 
             if (attribute != "HQ")
@@ -160,14 +176,16 @@ namespace
     }
 }
 
-/** A DAW's export runs the plug-in far faster than real time and says so:
-    every echo then comes back when the settings say from the first block
-    after they changed, however much longer than the start-up preset's they
-    are, and is never held short while the buckets grow. Through the built
-    VST3, prepared with its start-up preset as a DAW plays it before the
-    export.
+class OfflineEcho : public testing::TestWithParam<test::Format> {};
+
+/** A DAW's export runs the plug-in far faster than real time and says so
+    (VST3's offline processing mode, LV2's free-wheeling port): every echo
+    then comes back when the settings say from the first block after they
+    changed, however much longer than the start-up preset's they are, and is
+    never held short while the buckets grow. Through the built bundles,
+    prepared with the start-up preset as a DAW plays it before the export.
 */
-TEST (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
+TEST_P (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
 {
     struct Case
     {
@@ -192,7 +210,7 @@ TEST (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
 
     for (const auto& c : cases)
     {
-        auto loaded = test::load (test::Format::vst3, rate, blockSize);
+        auto loaded = test::load (GetParam(), rate, blockSize);
         ASSERT_NE (loaded.instance, nullptr);
         auto& plugin = *loaded.instance;
         tools::FixedTempoPlayHead transport (c.tempo);
@@ -230,11 +248,14 @@ TEST (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
     }
 }
 
+INSTANTIATE_TEST_SUITE_P (BuiltBundles, OfflineEcho, testing::Values (test::Format::vst3, test::Format::lv2),
+                          [] (const auto& info) { return std::string (test::nameOf (info.param)); });
+
 /** A project saved while a long synced echo played at a slow tempo, reopened
     and played live: its first echo comes back when the division says, with
     the host's blocks paced in real time. Through the built VST3.
 */
-TEST (OfflineEcho, AReopenedSlowSyncedProjectEchoesOnTimeFromItsFirstBlock)
+TEST (ReopenedProject, ASlowSyncedProjectEchoesOnTimeFromItsFirstBlock)
 {
     constexpr int tempo = 40;
     tools::FixedTempoPlayHead transport (tempo);
