@@ -84,8 +84,11 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     element.setAttribute ("minorVersion", minorVersion);
     element.setAttribute ("revisionVersion", revisionVersion);
 
-    const auto live = liveSound (processor);
-    writeSound (processor, element, live);
+    // The sound and the A/B slots in one snapshot: a host may save on its own
+    // thread in the middle of a switch, which must not store one slot's sound
+    // under both letters.
+    const auto slots = processor.soundSlots.takeSnapshot ([&processor] { return liveSound (processor); });
+    writeSound (processor, element, slots.playing);
 
     if (use != Use::hostProject)
         return;
@@ -98,17 +101,15 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     // such; states without the attribute read as unmodified.
     element.setAttribute ("presetModified", processor.settings->presetModified.load() ? 1 : 0);
 
-    // Both A/B slots, each under its letter: the active one is the live
-    // sound above, the other the slot's own (or the live one while it
-    // follows it).
-    const auto slots = processor.soundSlots.getState();
+    // Both A/B slots, each under its letter: the active one is the sound
+    // above, the other the slot's own (or the playing one while it follows it).
     element.setAttribute (activeSlotAttribute, SoundSlots::letterFor (slots.active));
 
     for (const auto slot : { SoundSlots::Slot::a, SoundSlots::Slot::b })
     {
         auto* child = element.createNewChildElement (soundSlotElementName);
         child->setAttribute ("slot", SoundSlots::letterFor (slot));
-        writeSound (processor, *child, slot == slots.active ? live : slots.other.value_or (live));
+        writeSound (processor, *child, slot == slots.active ? slots.playing : slots.other.value_or (slots.playing));
     }
 }
 
