@@ -55,6 +55,9 @@ void PluginStateFormat::readSoundSlots (KavrelAudioProcessor& processor, const j
         if (child->getStringAttribute ("slot") != otherLetter)
             continue;
 
+        if (child->getBoolAttribute (followsAttribute))
+            break;
+
         // Read like the live sound: a missing or unreadable value is the
         // parameter's default; HQ stays out of it.
         SoundSlots::Sound other {};
@@ -72,8 +75,8 @@ void PluginStateFormat::readSoundSlots (KavrelAudioProcessor& processor, const j
         return;
     }
 
-    // A project from before A/B, or one without the other slot: both slots
-    // start equal.
+    // A project from before A/B, one without the other slot, or one whose
+    // other slot still followed the playing one: both slots start equal.
     processor.soundSlots.restore (active, std::nullopt);
 }
 
@@ -110,6 +113,9 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
         auto* child = element.createNewChildElement (soundSlotElementName);
         child->setAttribute ("slot", SoundSlots::letterFor (slot));
         writeSound (processor, *child, slot == slots.active ? slots.playing : slots.other.value_or (slots.playing));
+
+        if (slot != slots.active && ! slots.other.has_value())
+            child->setAttribute (followsAttribute, 1);
     }
 }
 

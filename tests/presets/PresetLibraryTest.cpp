@@ -731,6 +731,51 @@ TEST (PresetLibrary, AHostSavingOnItsOwnThreadWhileTheUserSwitchesNeverMixesTheS
     EXPECT_EQ (playing (p), soundA) << "an even number of switches";
 }
 
+TEST (PresetLibrary, AReopenedProjectKeepsSlotBFollowingAUntilItHeldASoundOfItsOwn)
+{
+    // B never touched follows A; B copied from A holds that sound even after
+    // A changes. Both reopen as they were saved.
+    for (const auto copied : { false, true })
+    {
+        SCOPED_TRACE (copied ? "B copied from A" : "B never touched");
+        Fixture f;
+        auto& p = f.processor;
+        play (p, soundA);
+
+        if (copied)
+            f.library.copySoundToOtherSlot();
+
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        // Both slots are written in full, so a reader that knows nothing of
+        // following opens them alike, as it always did.
+        const auto xml = PluginStateFormat::unwrap (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumChildElements(), 2);
+
+        for (auto* slot : xml->getChildWithTagNameIterator ("SoundSlot"))
+        {
+            const auto letter = slot->getStringAttribute ("slot");
+            EXPECT_EQ (soundOf (*slot), soundA) << letter;
+            EXPECT_EQ (slot->hasAttribute (PluginStateFormat::followsAttribute), letter == "B" && ! copied) << letter;
+        }
+
+        test::TemporaryHome otherHome;
+        KavrelAudioProcessor reopened;
+        QX_PresetMenu menu;
+        ScriptedDialogs dialogs;
+        PresetLibrary library { reopened, menu, dialogs };
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.soundSlots.getOtherSound().has_value(), copied);
+
+        play (reopened, soundB);
+        library.switchSoundSlot();
+        EXPECT_EQ (reopened.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+        EXPECT_EQ (playing (reopened), copied ? soundA : soundB);
+    }
+}
+
 TEST (PresetFiles, StartupPresetFromTheFirstListedFolder)
 {
     test::TemporaryHome home;
