@@ -88,7 +88,16 @@ namespace
     public:
         explicit FixedOrderTraverser (juce::Array<juce::Component*> orderToUse) : order (std::move (orderToUse)) {}
 
-        juce::Component* getDefaultComponent (juce::Component*) override    { return step (-1, 1); }
+        juce::Component* getDefaultComponent (juce::Component* parent) override
+        {
+            // A click on a part of a control (the text of a menu) focuses the control.
+            for (auto* c : order)
+                if (canFocus (c) && c->isParentOf (parent))
+                    return c;
+
+            return step (-1, 1);
+        }
+
         juce::Component* getNextComponent (juce::Component* current) override      { return step (order.indexOf (current), 1); }
         juce::Component* getPreviousComponent (juce::Component* current) override  { return step (order.indexOf (current), -1); }
 
@@ -389,17 +398,18 @@ void QX_Plugin_Window::setUpKeyboardFocus()
         if (! controls.contains (child) && dynamic_cast<juce::TextEditor*> (child) == nullptr)
             child->setWantsKeyboardFocus (false);
 
-    // Only the keyboard moves the focus: a click leaves it where it was, so
-    // no ring is left behind by the mouse.
+    // A click gives its control the focus (the ring stays away until a key),
+    // so the arrows move the knob just clicked and Tab goes on from it.
     int order = 1;
 
     for (auto* control : controls)
     {
         control->setWantsKeyboardFocus (true);
-        control->setMouseClickGrabsKeyboardFocus (false);
         control->setExplicitFocusOrder (order++);
     }
 
+    // A key of the time switch takes the focus once it is down, which is
+    // after the click (see selectTimeSwitchKey).
     for (int i = 0; i < numTimeButtons; ++i)
         imageButtonList[4 + i]->setMouseClickGrabsKeyboardFocus (false);
 
@@ -414,11 +424,7 @@ void QX_Plugin_Window::setUpKeyboardFocus()
             const auto position = juce::jlimit (0, numTimeButtons - 1, processor.getTimeSwitchPosition() + step);
 
             if (position != processor.getTimeSwitchPosition())
-            {
-                setParameterRealValue (processor.getParameterHandle (TIMESW), (float) position);
-                showTimeSwitchFocus (position);
-                imageButtonList[4 + position]->grabKeyboardFocus();
-            }
+                selectTimeSwitchKey (position);
         };
     }
 
@@ -478,6 +484,15 @@ void QX_Plugin_Window::setUpAccessibility()
 
     animationList[0]->setTitle ("Level");
     animationList[0]->setTextValueSuffix (" dB");
+}
+
+void QX_Plugin_Window::selectTimeSwitchKey (int position)
+{
+    setParameterRealValue (processor.getParameterHandle (TIMESW), (float) position);
+    showTimeSwitchFocus (position);
+
+    if (isShowing())
+        imageButtonList[4 + position]->grabKeyboardFocus();
 }
 
 void QX_Plugin_Window::showTimeSwitchFocus (int position)
@@ -948,7 +963,7 @@ void QX_Plugin_Window::writeSwitch (juce::Button* button)
     else if (button->getToggleState())
         // Only the key that went down writes: the radio group also reports the
         // key it released, which must not reach the host as a second change.
-        setParameterRealValue (parameter, (float) (index - 4));
+        selectTimeSwitchKey (index - 4);
 }
 
 bool QX_Plugin_Window::isWithinPresetSyncWindow (juce::uint32 now, juce::uint32 processorCreationTime)

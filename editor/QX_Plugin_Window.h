@@ -155,6 +155,7 @@ private:
     void buildPresetBar();
     void setUpKeyboardFocus();
     void setUpAccessibility();
+    void selectTimeSwitchKey (int position);
     void showTimeSwitchFocus (int position);
     void showSlots();
 
