@@ -126,7 +126,7 @@ TEST (JsonReader, ReadsTheServicesListAsTheFrameworkWould)
 
     const auto& first = parsed[0];
     EXPECT_EQ (describe (first["id"]), "int 3");
-    EXPECT_EQ (first["title"].toString(), juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9f\x98\x80 \"quoted\" a\\b/c\n"));
+    EXPECT_EQ (first["title"].toString(), juce::String (juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xf0\x9f\x98\x80 \"quoted\" a\\b/c\n")));
     EXPECT_EQ (first["url"].toString(), "https://www.ostrel.com/3");
     EXPECT_EQ (first["tags"].toString(), "news");
 
@@ -140,7 +140,7 @@ TEST (JsonReader, ReadsTheServicesListAsTheFrameworkWould)
     EXPECT_EQ (kinds.joinIntoString (", "), "true, false, void, object, array of 0");
     EXPECT_EQ (first.getDynamicObject()->getProperties().size(), 5) << "a property without a name is left out";
 
-    EXPECT_EQ (parsed[1]["title"].toString(), juce::CharPointer_UTF8 ("Half \xef\xbf\xbd pair \xef\xbf\xbd end"))
+    EXPECT_EQ (parsed[1]["title"].toString(), juce::String (juce::CharPointer_UTF8 ("Half \xef\xbf\xbd pair \xef\xbf\xbd end")))
         << "a half surrogate pair stands as the replacement character";
 
     // Blanks alone, as an empty reply: no value and no error.

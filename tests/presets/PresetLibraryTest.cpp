@@ -697,19 +697,23 @@ TEST (PresetLibrary, AHostSavingOnItsOwnThreadWhileTheUserSwitchesNeverMixesTheS
     setUpBothSlots (f);
 
     std::atomic<bool> switching { true };
+    std::atomic<int> saved { 0 };
     std::vector<juce::MemoryBlock> states;
 
     std::thread host ([&]
     {
-        while (switching.load() || states.empty())
+        while (switching.load())
         {
             juce::MemoryBlock state;
             p.getStateInformation (state);
             states.push_back (std::move (state));
+            ++saved;
         }
     });
 
-    for (int i = 0; i < 400; ++i)
+    // Switches go on until the host has saved often enough to have met many
+    // of them half done.
+    for (int i = 0; i < 400 || saved.load() < 5000 || i % 2 != 0; ++i)
         f.library.switchSoundSlot();
 
     switching = false;
