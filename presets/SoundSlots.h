@@ -36,7 +36,9 @@ class SoundSlots
 public:
     using Sound = std::array<float, numParameters>;
 
-    /** Reads the parameters' current values: the sound that plays. */
+    /** Reads the parameters' current values: the sound that plays. It is
+        called under the slots' lock, so it must only read the parameters.
+    */
     using LiveSoundReader = std::function<Sound()>;
 
     enum class Slot
