@@ -19,6 +19,7 @@ KeyboardFocusRing::KeyboardFocusRing (juce::Component& panelToUse, juce::Colour 
 
 KeyboardFocusRing::~KeyboardFocusRing()
 {
+    listenTo (nullptr);
     juce::Desktop::getInstance().removeFocusChangeListener (this);
     panel.removeKeyListener (this);
     panel.removeMouseListener (this);
@@ -26,8 +27,15 @@ KeyboardFocusRing::~KeyboardFocusRing()
 
 bool KeyboardFocusRing::keyPressed (const juce::KeyPress&, juce::Component*)
 {
-    // Seen before the focus moves; the key itself is left to the panel.
-    keyboardInUse = true;
+    // Seen before the focused control or the panel acts on the key, which is
+    // left to them: the first key after a click shows the ring where the
+    // focus is, and a Tab then moves it on.
+    if (! keyboardInUse)
+    {
+        keyboardInUse = true;
+        follow (getTarget());
+    }
+
     return false;
 }
 
@@ -39,7 +47,7 @@ void KeyboardFocusRing::globalFocusChanged (juce::Component* focused)
 void KeyboardFocusRing::follow (juce::Component* focused)
 {
     const auto isPanelControl = focused != nullptr && focused != this && panel.isParentOf (focused);
-    target = isPanelControl ? focused : nullptr;
+    listenTo (isPanelControl ? focused : nullptr);
 
     if (! isPanelControl || ! keyboardInUse)
     {
@@ -50,6 +58,22 @@ void KeyboardFocusRing::follow (juce::Component* focused)
     setBounds (panel.getLocalArea (focused, focused->getLocalBounds()).expanded (margin));
     setVisible (true);
     toFront (false);
+}
+
+void KeyboardFocusRing::listenTo (juce::Component* focused)
+{
+    // The focused control hears its keys before the panel, and uses the
+    // arrows itself; listening there sees them first.
+    if (target.getComponent() == focused)
+        return;
+
+    if (auto* previous = target.getComponent())
+        previous->removeKeyListener (this);
+
+    target = focused;
+
+    if (focused != nullptr)
+        focused->addKeyListener (this);
 }
 
 void KeyboardFocusRing::mouseDown (const juce::MouseEvent&)

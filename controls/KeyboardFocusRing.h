@@ -7,9 +7,10 @@ namespace ostrel
 
 /** The ring around the control that has the keyboard focus, drawn over the
     panel in its own light colour. It shows only while the keyboard is in use:
-    from a key the controls leave to the panel (Tab, Shift+Tab) until the next
-    click anywhere on the panel. The controls never take the focus from a
-    click, so the mouse never leaves a ring behind.
+    from any key pressed in the panel until the next click anywhere on the
+    panel. A clicked control takes the focus without a ring, so the arrows
+    move the knob just clicked and Tab goes on from it; the ring comes back
+    round it at the first key.
 
     A child of the panel, above every control; it never takes a click.
     Message thread only.
@@ -39,6 +40,7 @@ private:
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     using juce::Component::keyPressed;
     void follow (juce::Component* focused);
+    void listenTo (juce::Component* focused);
 
     juce::Component& panel;
     const juce::Colour colour;

@@ -53,82 +53,6 @@ namespace
     constexpr juce::uint32 presetSyncWindowMs = 500;
 
     const juce::String startupPresetName ("00 - INIT");
-
-    /** The preset bar's icon buttons: glyph, fonts before and after layout, help. */
-    struct IconButtonLook
-    {
-        const char* name;
-        juce::juce_wchar glyph;
-        float constructionHeight, layoutHeight;
-        const char* helpText;
-    };
-
-    const IconButtonLook iconButtons[] {
-        { "prevButton", 0xf0d9, 18.0f, 36.0f, "Previous Preset" },
-        { "nextButton", 0xf0da, 18.0f, 36.0f, "Next Preset" },
-        { "saveButton", 0xf0c7, 16.0f, 28.0f, "Save Preset" },
-        { "delButton", 0xf00d, 16.0f, 28.0f, "Delete Preset" },
-        { "randButton", 0xf074, 15.0f, 24.0f, "Randomize" },
-        { "resetButton", 0xf01e, 15.0f, 24.0f, "Reset Preset" }
-    };
-
-    // The icon font's "copy" glyph, for the A/B copy.
-    constexpr juce::juce_wchar copyGlyph = 0xf0c5;
-
-    juce::Font iconFont (float height)
-    {
-        return juce::Font (iconTypeface()).withHeight (height);
-    }
-
-    /** Walks a fixed list of controls, round from the last to the first, and
-        skips any that cannot take the focus now.
-    */
-    class FixedOrderTraverser : public juce::ComponentTraverser
-    {
-    public:
-        explicit FixedOrderTraverser (juce::Array<juce::Component*> orderToUse) : order (std::move (orderToUse)) {}
-
-        juce::Component* getDefaultComponent (juce::Component*) override    { return step (-1, 1); }
-        juce::Component* getNextComponent (juce::Component* current) override      { return step (order.indexOf (current), 1); }
-        juce::Component* getPreviousComponent (juce::Component* current) override  { return step (order.indexOf (current), -1); }
-
-        std::vector<juce::Component*> getAllComponents (juce::Component*) override
-        {
-            std::vector<juce::Component*> all;
-
-            for (auto* c : order)
-                if (canFocus (c))
-                    all.push_back (c);
-
-            return all;
-        }
-
-    private:
-        static bool canFocus (juce::Component* c)   { return c != nullptr && c->getWantsKeyboardFocus() && c->isShowing() && c->isEnabled(); }
-
-        juce::Component* step (int from, int direction)
-        {
-            const auto count = order.size();
-
-            if (from < 0 && direction < 0)
-                from = count;
-
-            for (int i = 1; i <= count; ++i)
-                if (auto* c = order[((from + direction * i) % count + count) % count]; canFocus (c))
-                    return c;
-
-            return nullptr;
-        }
-
-        juce::Array<juce::Component*> order;
-    };
-
-    void setBubbleColours (QX_TextButton& button)
-    {
-        button.buttonLookAndFeel.setColour (juce::BubbleComponent::backgroundColourId, panelGreyColour.withAlpha ((juce::uint8) 0xd9));
-        button.buttonLookAndFeel.setColour (juce::BubbleComponent::outlineColourId, panelLightColour.withAlpha ((juce::uint8) 0xd9));
-        button.buttonLookAndFeel.setColour (juce::TooltipWindow::textColourId, panelLightColour.withAlpha ((juce::uint8) 0xd9));
-    }
 }
 
 QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
@@ -154,7 +78,12 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
     }
 
     buildLogoMenu();
-    buildPresetBar();
+
+    presetBar.build (panelLookAndFeel);
+    presetLibrary = std::make_unique<PresetLibrary> (processor, presetMenu, *presetDialogs);
+    presetLibrary->onPresetNameChanged = [this] (const juce::String& name) { displayedPresetName = name; };
+    presetMenu.select (0);
+    syncPresetMenu();
 
     addAndMakeVisible (versionLabel);
     versionLabel.setName ("pluginVersion");
@@ -304,8 +233,7 @@ QX_Plugin_Window::QX_Plugin_Window (KavrelAudioProcessor& processorToUse,
             logoMenu.grabKeyboardFocus();
     };
 
-    setUpKeyboardFocus();
-    setUpAccessibility();
+    accessibility = std::make_unique<PanelAccessibility> (*this, processor, presetBar, background);
 
     // The controls show the parameters at once; the preset menu waits for the
     // first tick, when a host restoring a project has set the preset's name.
@@ -317,7 +245,7 @@ QX_Plugin_Window::~QX_Plugin_Window()
     // From here on no control takes the focus: the framework moves the focus
     // on as controls go, and the Tab order names controls that are going.
     closing = true;
-    focusRing.reset();
+    accessibility.reset();
 
     if (hasKeyboardFocus (true))
         giveAwayKeyboardFocus();
@@ -342,148 +270,15 @@ QX_Plugin_Window::~QX_Plugin_Window()
 
 juce::Array<juce::Component*> QX_Plugin_Window::getFocusOrder()
 {
-    const auto knob = [this] (const char* name) -> juce::Component*
-    {
-        for (auto* k : knobList)
-            if (k->getName() == name)
-                return k;
-
-        return nullptr;
-    };
-
-    const auto colourKnob = [this] (ParameterIndex parameter) -> juce::Component*
-    {
-        for (auto* k : colourKnobList)
-            if (k->parameterIndex == parameter)
-                return k;
-
-        return nullptr;
-    };
-
-    const auto position = processor.getTimeSwitchPosition();
-
-    return { &logoMenu, slotButton.get(), slotCopyButton.get(), hqButton.get(), randButton.get(), resetButton.get(),
-             prevButton.get(), &presetMenu, nextButton.get(), saveButton.get(), delButton.get(), &newsfeed,
-             knob ("returnSlider"), knob ("toneSlider"), knob ("directSlider"), imageButtonList[3],
-             knob ("delayTimeSlider"), knob ("feedbackSlider"), imageButtonList[4 + position],
-             imageButtonList[2], imageButtonList[1], knob ("modRateSlider"), knob ("modDepthSlider"), imageButtonList[0],
-             colourKnob (IGAIN), colourKnob (FGC), colourKnob (DEXT), colourKnob (DUCK), colourKnob (MIX), colourKnob (OGAIN) };
+    return accessibility != nullptr ? accessibility->getFocusOrder() : juce::Array<juce::Component*>();
 }
 
 std::unique_ptr<juce::ComponentTraverser> QX_Plugin_Window::createKeyboardFocusTraverser()
 {
-    if (closing)
+    if (closing || accessibility == nullptr)
         return nullptr;
 
-    return std::make_unique<FixedOrderTraverser> (getFocusOrder());
-}
-
-void QX_Plugin_Window::setUpKeyboardFocus()
-{
-
-    // The displays and the art never take the focus; the typing boxes keep
-    // theirs, as they must to be typed into.
-    const auto controls = getFocusOrder();
-
-    for (auto* child : getChildren())
-        if (! controls.contains (child) && dynamic_cast<juce::TextEditor*> (child) == nullptr)
-            child->setWantsKeyboardFocus (false);
-
-    // Only the keyboard moves the focus: a click leaves it where it was, so
-    // no ring is left behind by the mouse.
-    int order = 1;
-
-    for (auto* control : controls)
-    {
-        control->setWantsKeyboardFocus (true);
-        control->setMouseClickGrabsKeyboardFocus (false);
-        control->setExplicitFocusOrder (order++);
-    }
-
-    for (int i = 0; i < numTimeButtons; ++i)
-        imageButtonList[4 + i]->setMouseClickGrabsKeyboardFocus (false);
-
-    // The time switch is one stop of the Tab cycle, at the key that is down;
-    // Left and Right move between its keys there.
-    for (int i = 0; i < numTimeButtons; ++i)
-    {
-        auto* key = imageButtonList[4 + i];
-        key->setExplicitFocusOrder (imageButtonList[4 + processor.getTimeSwitchPosition()]->getExplicitFocusOrder());
-        key->onStepKey = [this] (int step)
-        {
-            const auto position = juce::jlimit (0, numTimeButtons - 1, processor.getTimeSwitchPosition() + step);
-
-            if (position != processor.getTimeSwitchPosition())
-            {
-                setParameterRealValue (processor.getParameterHandle (TIMESW), (float) position);
-                showTimeSwitchFocus (position);
-                imageButtonList[4 + position]->grabKeyboardFocus();
-            }
-        };
-    }
-
-    showTimeSwitchFocus (processor.getTimeSwitchPosition());
-    focusRing = std::make_unique<KeyboardFocusRing> (*this, panelLightColour);
-}
-
-void QX_Plugin_Window::setUpAccessibility()
-{
-    // What a screen reader says for each control, in the order Tab visits
-    // them; the component names stay as the look-and-feel knows them.
-    const char* const titles[] {
-        "Menu", "A/B compare", "Copy A to B", "HQ", "Randomise", "Revert preset", "Previous preset", "Preset",
-        "Next preset", "Save preset", "Delete preset", "News", "Return", "Tone", "Volume", "Mix mode", "Delay", "Regen",
-        "Time switch", "Sync", "FX mode", "Sweep freq", "Depth", "Power", "Input", "Fbk gain", "Clk trimmer", "Ducking",
-        "Mix", "Output"
-    };
-
-    const auto controls = getFocusOrder();
-    jassert (controls.size() == (int) std::size (titles));
-
-    for (int i = 0; i < controls.size(); ++i)
-        controls[i]->setTitle (titles[i]);
-
-    const char* const timeKeys[] { "Time switch 50 ms", "Time switch 100 ms", "Time switch 200 ms", "Time switch 400 ms" };
-
-    for (int i = 0; i < numTimeButtons; ++i)
-        imageButtonList[4 + i]->setTitle (timeKeys[i]);
-
-    // The preset bar's icons act once per press; they are buttons, not
-    // switches, and their readers' handlers are made again to say so.
-    for (auto* button : iconButtonsInOrder())
-    {
-        (*button)->setClickingTogglesState (false);
-        (*button)->setHelpText ((*button)->helpText);
-        (*button)->invalidateAccessibilityHandler();
-    }
-
-    hqButton->setHelpText (hqButton->helpText);
-    slotButton->readerValue = [this] { return SoundSlots::letterFor (processor.soundSlots.getActiveSlot()); };
-    slotButton->setHelpText (slotButton->helpText);
-
-    // HQ reads as a switch, A/B with its slot as the value.
-    hqButton->invalidateAccessibilityHandler();
-    slotButton->invalidateAccessibilityHandler();
-
-    // The copy's title names the slots as they are now (a project may open on B).
-    showSlots();
-
-    // The pictures say nothing a reader needs; the meter reads its level.
-    background.setAccessible (false);
-    animationList[1]->setAccessible (false);
-    animationList[2]->setAccessible (false);
-
-    if (logoDrawable != nullptr)
-        logoDrawable->setAccessible (false);
-
-    animationList[0]->setTitle ("Level");
-    animationList[0]->setTextValueSuffix (" dB");
-}
-
-void QX_Plugin_Window::showTimeSwitchFocus (int position)
-{
-    for (int i = 0; i < numTimeButtons; ++i)
-        imageButtonList[4 + i]->setWantsKeyboardFocus (i == position);
+    return accessibility->createTraverser();
 }
 
 void QX_Plugin_Window::buildLogoMenu()
@@ -531,102 +326,6 @@ void QX_Plugin_Window::buildLogoMenu()
         const auto* editor = getParentComponent();
         return editor != nullptr && sizeForItem (itemId) == juce::Point<int> (editor->getWidth(), editor->getHeight());
     };
-}
-
-void QX_Plugin_Window::buildPresetBar()
-{
-    presetMenu.rebuild (processor.settings->getPresetsFolder());
-    addAndMakeVisible (presetMenu);
-    presetMenu.setName ("presetMenu");
-    presetMenu.maxColumns = 1;
-    presetMenu.setEditableText (false);
-    presetMenu.setJustificationType (juce::Justification::centred);
-    presetMenu.setLookAndFeel (&panelLookAndFeel);
-
-    for (auto id : { juce::ComboBox::backgroundColourId, juce::ComboBox::outlineColourId, juce::ComboBox::buttonColourId })
-        presetMenu.setColour (id, juce::Colours::transparentBlack);
-
-    presetMenu.setColour (juce::ComboBox::arrowColourId, juce::Colour (0xffececec));
-    presetMenu.setColour (juce::ComboBox::textColourId, panelLightColour);
-    presetMenu.setTextWhenNothingSelected ("Default");
-
-    presetLibrary = std::make_unique<PresetLibrary> (processor, presetMenu, *presetDialogs);
-    presetLibrary->onPresetNameChanged = [this] (const juce::String& name) { displayedPresetName = name; };
-
-    presetMenu.select (0);
-    syncPresetMenu();
-
-    const auto buttons = iconButtonsInOrder();
-
-    for (size_t i = 0; i < std::size (iconButtons); ++i)
-    {
-        const auto& look = iconButtons[i];
-        auto& button = *buttons[i];
-        button = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
-        addAndMakeVisible (*button);
-        button->setName (look.name);
-        button->setButtonText (juce::String::charToString (look.glyph));
-        button->buttonLookAndFeel.buttonFont = iconFont (look.constructionHeight);
-        button->addListener (this);
-        button->setClickingTogglesState (true);
-        button->helpEnabled = true;
-        button->parentForPopups = this;
-        button->helpText = look.helpText;
-        setBubbleColours (*button);
-    }
-
-    hqButton = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
-    addAndMakeVisible (*hqButton);
-    hqButton->setName ("hqButton");
-    hqButton->setButtonText ("HQ");
-    hqButton->buttonLookAndFeel.buttonFont = boldFont (15.0f);
-    hqButton->addListener (this);
-    hqButton->setClickingTogglesState (true);
-    hqButton->setToggleState (processor.getParameterHandle (HQ).getValue() > 0.5f, juce::dontSendNotification);
-    hqButton->buttonLookAndFeel.setColour (juce::TextButton::textColourOnId, juce::Colour (0xffe1dfde));
-    hqButton->buttonLookAndFeel.setColour (juce::TextButton::textColourOffId, juce::Colour (0x80e1dfde));
-    hqButton->helpEnabled = true;
-    hqButton->parentForPopups = this;
-    hqButton->helpText = "Oversampling";
-    setBubbleColours (*hqButton);
-
-    slotButton = std::make_unique<SlotSwitchButton> (juce::Colour (0x80e1dfde), juce::Colour (0xffe1dfde));
-    addAndMakeVisible (*slotButton);
-    slotButton->setName ("slotButton");
-    slotButton->buttonLookAndFeel.buttonFont = boldFont (15.0f);
-    slotButton->addListener (this);
-    slotButton->helpEnabled = true;
-    slotButton->parentForPopups = this;
-    slotButton->helpText = "Compare A/B";
-    setBubbleColours (*slotButton);
-
-    slotCopyButton = std::make_unique<QX_TextButton> (panelLightColour, panelLightColour);
-    addAndMakeVisible (*slotCopyButton);
-    slotCopyButton->setName ("slotCopyButton");
-    slotCopyButton->setButtonText (juce::String::charToString (copyGlyph));
-    slotCopyButton->buttonLookAndFeel.buttonFont = iconFont (15.0f);
-    slotCopyButton->addListener (this);
-    slotCopyButton->helpEnabled = true;
-    slotCopyButton->parentForPopups = this;
-    setBubbleColours (*slotCopyButton);
-}
-
-void QX_Plugin_Window::showSlots()
-{
-    // The copy goes from the slot that plays to the other; its help, title
-    // and the switch's lit letter follow the slot.
-    const auto active = processor.soundSlots.getActiveSlot();
-    const auto copyText = "Copy " + SoundSlots::letterFor (active) + " to " + SoundSlots::letterFor (SoundSlots::otherThan (active));
-    slotButton->setToggleState (active == SoundSlots::Slot::b, juce::dontSendNotification);
-
-    slotCopyButton->helpText = copyText;
-    slotCopyButton->setTitle (copyText);
-    slotCopyButton->setHelpText (copyText);
-}
-
-std::array<std::unique_ptr<QX_TextButton>*, 6> QX_Plugin_Window::iconButtonsInOrder()
-{
-    return { &prevButton, &nextButton, &saveButton, &delButton, &randButton, &resetButton };
 }
 
 void QX_Plugin_Window::syncPresetMenu()
@@ -753,32 +452,11 @@ void QX_Plugin_Window::layoutTopBar()
 
     logoMenu.setBounds (24, 24, 206, 60);
 
-    presetMenu.setBounds ((int) (designWidth * 0.5 - 225), 16, 450, 54);
-    const auto side = presetMenu.getHeight();
-    const auto y = presetMenu.getY();
-
-    prevButton->setBounds (presetMenu.getX() - side, y, side, side);
-    nextButton->setBounds (presetMenu.getRight(), y, side, side);
-    saveButton->setBounds (nextButton->getRight(), y, side, side);
-    delButton->setBounds (saveButton->getRight(), y, side, side);
-    resetButton->setBounds (prevButton->getX() - side, y, side, side);
-    randButton->setBounds (resetButton->getX() - side, y, side, side);
-    hqButton->setBounds (randButton->getX() - side, y - 2, side, side);
-    slotCopyButton->setBounds (hqButton->getX() - side - side / 3, y, side, side);
-    slotButton->setBounds (slotCopyButton->getX() - 2 * side, y - 2, 2 * side, side);
-
-    const auto buttons = iconButtonsInOrder();
-
-    for (size_t i = 0; i < std::size (iconButtons); ++i)
-        (*buttons[i])->buttonLookAndFeel.buttonFont = iconFont (iconButtons[i].layoutHeight);
-
-    hqButton->buttonLookAndFeel.buttonFont = boldFont (24.0f);
-    slotButton->buttonLookAndFeel.buttonFont = boldFont (24.0f);
-    slotCopyButton->buttonLookAndFeel.buttonFont = iconFont (24.0f);
+    presetBar.layout();
 
     newsfeed.setBounds (delButton->getRight() - 20, 4, 80, 80);
 
-    versionLabel.setBounds (designWidth - 524, y, 500, side);
+    versionLabel.setBounds (designWidth - 524, presetMenu.getY(), 500, presetMenu.getHeight());
     versionLabel.setFont (regularFont (20.0f));
 }
 
@@ -948,7 +626,7 @@ void QX_Plugin_Window::writeSwitch (juce::Button* button)
     else if (button->getToggleState())
         // Only the key that went down writes: the radio group also reports the
         // key it released, which must not reach the host as a second change.
-        setParameterRealValue (parameter, (float) (index - 4));
+        accessibility->selectTimeSwitchKey (index - 4);
 }
 
 bool QX_Plugin_Window::isWithinPresetSyncWindow (juce::uint32 now, juce::uint32 processorCreationTime)
@@ -1089,7 +767,7 @@ void QX_Plugin_Window::refreshControls()
     versionLabel.setText (JucePlugin_Name " - v" JucePlugin_VersionString, juce::dontSendNotification);
 
     hqButton->setToggleState (processor.getParameterHandle (HQ).getValue() >= 0.5f, juce::dontSendNotification);
-    showSlots();
+    presetBar.showSlots();
 
     animationList[0]->setValue (meterDecibels (processor.getSignalChain().getEngine().getWetLevel()), juce::dontSendNotification);
 
@@ -1117,8 +795,8 @@ void QX_Plugin_Window::refreshControls()
     for (int i = 0; i < numTimeButtons; ++i)
         imageButtonList[4 + i]->setToggleState (position == i, juce::dontSendNotification);
 
-    if (! imageButtonList[4 + position]->getWantsKeyboardFocus() && focusRing != nullptr)
-        showTimeSwitchFocus (position);
+    if (accessibility != nullptr)
+        accessibility->followTimeSwitch (position);
 
     for (auto* knob : knobList)
         knob->setValue (knob->getParameter().getValue(), juce::dontSendNotification);

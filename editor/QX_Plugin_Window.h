@@ -1,7 +1,6 @@
 #pragma once
 
 #include "controls/FilmStripKnob.h"
-#include "controls/KeyboardFocusRing.h"
 #include "controls/QX_Animation.h"
 #include "controls/QX_ColorKnob.h"
 #include "controls/QX_ComboBox.h"
@@ -10,6 +9,8 @@
 #include "controls/QX_ScaledImage.h"
 #include "controls/QX_TextButton.h"
 #include "controls/SlotSwitchButton.h"
+#include "editor/PanelAccessibility.h"
+#include "editor/PresetBar.h"
 #include "editor/QX_NewAboutComponent.h"
 #include "lookandfeel/PanelTheme.h"
 #include "lookandfeel/pluginLookAndFeel.h"
@@ -17,7 +18,6 @@
 #include "presets/PresetLibrary.h"
 #include "settings/QX_SettingsWindow.h"
 
-#include <array>
 #include <set>
 
 namespace ostrel
@@ -152,19 +152,12 @@ private:
     void refreshControls();
     void writeSwitch (juce::Button*);
     void buildLogoMenu();
-    void buildPresetBar();
-    void setUpKeyboardFocus();
-    void setUpAccessibility();
-    void showTimeSwitchFocus (int position);
-    void showSlots();
-
-    /** The six icon buttons of the preset bar, in the order of their looks. */
-    std::array<std::unique_ptr<QX_TextButton>*, 6> iconButtonsInOrder();
     void layoutTopBar();
     void layoutControls();
     void layoutBottomRow();
 
     KavrelAudioProcessor& processor;
+    PresetBar presetBar { *this, processor };
     bool presetSyncPending = false;
     pluginLookAndFeel panelLookAndFeel;
     QX_ScaledImage background;
@@ -179,7 +172,7 @@ private:
     juce::OwnedArray<QX_ImageButton> switches;
     juce::OwnedArray<QX_ColorKnob> colourKnobs;
     juce::OwnedArray<QX_ResizableLabel> bottomLabels;
-    std::unique_ptr<KeyboardFocusRing> focusRing;
+    std::unique_ptr<PanelAccessibility> accessibility;
     bool closing = false;
 
     // Gestures begun by a knob and not yet ended; the panel ends them itself

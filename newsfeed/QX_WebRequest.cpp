@@ -1,5 +1,6 @@
 #include "newsfeed/QX_WebRequest.h"
 
+#include "newsfeed/JsonReader.h"
 #include "newsfeed/QX_WebRequestCanceller.h"
 #include "newsfeed/WebAddress.h"
 
@@ -104,8 +105,10 @@ QX_WebRequest performWebRequest (const QX_WebRequest& request, QX_WebRequestCanc
     if (stream.isError() || cancellable.isCancelled())
         return failed (response, QX_WebRequest::connectionFailedMessage);
 
+    // Read by our own JSON reader: the framework's overflows on the long
+    // numbers a broken or hostile server may send.
     response.responseBody = reply.toString();
-    const auto parsed = juce::JSON::parse (response.responseBody, response.json);
+    const auto parsed = JsonReader::parse (response.responseBody, response.json);
 
     if (parsed.failed())
     {

@@ -133,7 +133,10 @@ juce::String QX_NewFloatParameter::getGenericText (float normalised) const
 
 float QX_NewFloatParameter::getGenericValue (const juce::String& text) const
 {
-    return toNormalised ((float) NumberText::toDouble (text).value_or (0.0));
+    // Held to the range while still a double: a typed or host text such as
+    // "1e39" does not fit a float.
+    const auto real = juce::jlimit ((double) range.start, (double) range.end, NumberText::toDouble (text).value_or (0.0));
+    return toNormalised ((float) real);
 }
 
 juce::String QX_NewFloatParameter::getTimeSwitchText (float normalised) const

@@ -216,7 +216,13 @@ void PresetLibrary::randomise (juce::Random& presetRandom)
 
 void PresetLibrary::switchSoundSlot()
 {
-    const auto sound = processor.soundSlots.switchSlot (PluginStateFormat::liveSound (processor));
+    // HQ belongs to the project and a locked value stays, as with presets.
+    std::array<bool, numParameters> kept {};
+
+    for (size_t i = 0; i < kept.size(); ++i)
+        kept[i] = i == HQ || processor.parameterLocks[i].load();
+
+    const auto sound = processor.soundSlots.beginSwitch ([this] { return PluginStateFormat::liveSound (processor); }, kept);
     auto changed = false;
 
     for (int i = 0; i < numParameters; ++i)
@@ -224,7 +230,7 @@ void PresetLibrary::switchSoundSlot()
         auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
         const auto value = sound[(size_t) i];
 
-        if (i == HQ || processor.parameterLocks[(size_t) i].load() || parameter.getValue() == value)
+        if (kept[(size_t) i] || parameter.getValue() == value)
             continue;
 
         parameter.beginChangeGesture();
@@ -232,6 +238,8 @@ void PresetLibrary::switchSoundSlot()
         parameter.endChangeGesture();
         changed = true;
     }
+
+    processor.soundSlots.finishSwitch();
 
     // The slot played is part of the project even when both sound alike.
     if (changed)

@@ -3,9 +3,14 @@
 namespace ostrel
 {
 
-SoundSlots::State SoundSlots::getState() const
+SoundSlots::Snapshot SoundSlots::takeSnapshot (const LiveSoundReader& readLive) const
 {
-    return contents.get();
+    // The parameters are read under the slots' lock, so a switch cannot come
+    // between reading the sound and reading which slot it belongs to.
+    return contents.read ([&readLive] (const State& c)
+    {
+        return Snapshot { c.active, c.arriving.has_value() ? *c.arriving : readLive(), c.other };
+    });
 }
 
 SoundSlots::Slot SoundSlots::getActiveSlot() const
@@ -18,15 +23,27 @@ std::optional<SoundSlots::Sound> SoundSlots::getOtherSound() const
     return contents.get().other;
 }
 
-SoundSlots::Sound SoundSlots::switchSlot (const Sound& live)
+SoundSlots::Sound SoundSlots::beginSwitch (const LiveSoundReader& readLive, const std::array<bool, numParameters>& keptAsTheyAre)
 {
-    return contents.update ([&live] (State& c)
+    return contents.update ([&] (State& c)
     {
-        const auto toApply = c.other.value_or (live);
+        const auto live = readLive();
+        auto toApply = c.other.value_or (live);
+
+        for (size_t i = 0; i < toApply.size(); ++i)
+            if (keptAsTheyAre[i])
+                toApply[i] = live[i];
+
         c.active = otherThan (c.active);
         c.other = live;
+        c.arriving = toApply;
         return toApply;
     });
+}
+
+void SoundSlots::finishSwitch()
+{
+    contents.update ([] (State& c) { c.arriving.reset(); });
 }
 
 void SoundSlots::copyToOther (const Sound& live)
@@ -36,7 +53,7 @@ void SoundSlots::copyToOther (const Sound& live)
 
 void SoundSlots::restore (Slot active, std::optional<Sound> other)
 {
-    contents.set ({ active, std::move (other) });
+    contents.set ({ active, std::move (other), std::nullopt });
 }
 
 juce::String SoundSlots::letterFor (Slot slot)

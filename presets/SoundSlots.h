@@ -6,6 +6,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 namespace ostrel
@@ -24,12 +25,21 @@ namespace ostrel
 
     Any thread except the audio thread: the editor switches and copies on the
     message thread while a host may save its project from another; each call
-    sees and leaves a whole state.
+    sees and leaves a whole state. A switch reads the live sound and changes
+    the slots in one step, and until its last parameter write has landed it
+    publishes the sound it is applying, so a project saved at any moment of
+    a switch (even by a host listening to the switch's own parameter writes)
+    holds each slot's own sound.
 */
 class SoundSlots
 {
 public:
     using Sound = std::array<float, numParameters>;
+
+    /** Reads the parameters' current values: the sound that plays. It is
+        called under the slots' lock, so it must only read the parameters.
+    */
+    using LiveSoundReader = std::function<Sound()>;
 
     enum class Slot
     {
@@ -37,19 +47,23 @@ public:
         b
     };
 
-    /** Which slot plays and the other slot's sound, read together. */
-    struct State
+    /** What a saved project holds of the slots, read as one. */
+    struct Snapshot
     {
         Slot active = Slot::a;
 
-        /** Nothing while the other slot still follows the active one. */
+        /** The sound of the slot that plays. */
+        Sound playing {};
+
+        /** The other slot's sound; nothing while it still follows the active one. */
         std::optional<Sound> other;
     };
 
-    /** Both at once, as one switch or restore left them: what a saved
-        project must hold, even while the editor switches on another thread.
+    /** The slots and the sound that plays, taken in one step: what a project
+        or a preset must store. While a switch is applying its sound, that
+        sound stands for the parameters, which are still on their way to it.
     */
-    State getState() const;
+    Snapshot takeSnapshot (const LiveSoundReader& readLive) const;
 
     /** The slot the parameters currently play. */
     Slot getActiveSlot() const;
@@ -57,11 +71,17 @@ public:
     /** The other slot's sound, or nothing while it still follows the active one. */
     std::optional<Sound> getOtherSound() const;
 
-    /** Makes the other slot the active one. The live sound is kept in the slot
-        being left; returns the sound to apply, the live one itself when the
-        other slot held none.
+    /** Makes the other slot the active one: the live sound is kept in the
+        slot being left, and the sound the switch is to apply is published
+        until finishSwitch(). That sound is the other slot's, or the live one
+        itself while the other slot held none; the parameters flagged in
+        keptAsTheyAre (HQ, locked ones) keep their live values in it.
+        Returns it.
     */
-    Sound switchSlot (const Sound& live);
+    Sound beginSwitch (const LiveSoundReader& readLive, const std::array<bool, numParameters>& keptAsTheyAre);
+
+    /** Called once the switch's parameter writes have all landed. */
+    void finishSwitch();
 
     /** Copies the live sound into the other slot. */
     void copyToOther (const Sound& live);
@@ -76,6 +96,15 @@ public:
     static Slot otherThan (Slot slot) noexcept    { return slot == Slot::a ? Slot::b : Slot::a; }
 
 private:
+    struct State
+    {
+        Slot active = Slot::a;
+        std::optional<Sound> other;
+
+        /** While a switch writes the parameters: the sound they are on their way to. */
+        std::optional<Sound> arriving;
+    };
+
     LockedValue<State> contents;
 };
 

@@ -37,6 +37,17 @@ public:
         }
     }
 
+    /** Reads the value in place under the lock, so no change can come
+        between the reads the function makes; returns what it returns. The
+        function must be short and must not touch this value again.
+    */
+    template <typename Read>
+    auto read (Read&& reader) const
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        return reader (value);
+    }
+
     /** Changes the value in place under the lock, so no other change can
         come between reading and writing it; returns what the change returns.
         The change must be short and must not touch this value again.

@@ -55,6 +55,9 @@ void PluginStateFormat::readSoundSlots (KavrelAudioProcessor& processor, const j
         if (child->getStringAttribute ("slot") != otherLetter)
             continue;
 
+        if (child->getBoolAttribute (followsAttribute))
+            break;
+
         // Read like the live sound: a missing or unreadable value is the
         // parameter's default; HQ stays out of it.
         SoundSlots::Sound other {};
@@ -72,8 +75,8 @@ void PluginStateFormat::readSoundSlots (KavrelAudioProcessor& processor, const j
         return;
     }
 
-    // A project from before A/B, or one without the other slot: both slots
-    // start equal.
+    // A project from before A/B, one without the other slot, or one whose
+    // other slot still followed the playing one: both slots start equal.
     processor.soundSlots.restore (active, std::nullopt);
 }
 
@@ -84,8 +87,11 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     element.setAttribute ("minorVersion", minorVersion);
     element.setAttribute ("revisionVersion", revisionVersion);
 
-    const auto live = liveSound (processor);
-    writeSound (processor, element, live);
+    // The sound and the A/B slots in one snapshot: a host may save on its own
+    // thread in the middle of a switch, which must not store one slot's sound
+    // under both letters.
+    const auto slots = processor.soundSlots.takeSnapshot ([&processor] { return liveSound (processor); });
+    writeSound (processor, element, slots.playing);
 
     if (use != Use::hostProject)
         return;
@@ -98,17 +104,18 @@ void PluginStateFormat::write (const KavrelAudioProcessor& processor, juce::XmlE
     // such; states without the attribute read as unmodified.
     element.setAttribute ("presetModified", processor.settings->presetModified.load() ? 1 : 0);
 
-    // Both A/B slots, each under its letter: the active one is the live
-    // sound above, the other the slot's own (or the live one while it
-    // follows it).
-    const auto slots = processor.soundSlots.getState();
+    // Both A/B slots, each under its letter: the active one is the sound
+    // above, the other the slot's own (or the playing one while it follows it).
     element.setAttribute (activeSlotAttribute, SoundSlots::letterFor (slots.active));
 
     for (const auto slot : { SoundSlots::Slot::a, SoundSlots::Slot::b })
     {
         auto* child = element.createNewChildElement (soundSlotElementName);
         child->setAttribute ("slot", SoundSlots::letterFor (slot));
-        writeSound (processor, *child, slot == slots.active ? live : slots.other.value_or (live));
+        writeSound (processor, *child, slot == slots.active ? slots.playing : slots.other.value_or (slots.playing));
+
+        if (slot != slots.active && ! slots.other.has_value())
+            child->setAttribute (followsAttribute, 1);
     }
 
     // The tempo the project last played at, so that a reopened project's

@@ -35,6 +35,12 @@ struct PluginStateFormat
     */
     static constexpr const char* randomSeedAttribute = "randomSeed";
 
+    /** On the other slot's element while it still follows the one that
+        plays: the element holds the playing sound all the same, so readers
+        that do not know the attribute open both slots alike.
+    */
+    static constexpr const char* followsAttribute = "followsActiveSlot";
+
     /** What an element is for. A host project carries the whole instance,
         editor size and HQ included; a preset file carries the sound only, so
         loading a preset never resizes the editor or switches HQ.

@@ -402,14 +402,88 @@ TEST_F (KeyboardOnScreen, TheRingFollowsTheKeyboardAndAClickPutsItAway)
     EXPECT_TRUE (ring->isVisible());
     EXPECT_TRUE (ring->getBounds().contains (focused->getBounds())) << "the ring goes round the focused knob";
 
-    // A click on another knob changes nothing of the focus and leaves no ring.
+    // A click on another knob gives it the focus and puts the ring away.
     const auto tone = panel().knobList[3];
     keys.click (tone->getScreenBounds().getCentre());
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), tone);
     EXPECT_FALSE (ring->isVisible());
 
     // The next Tab brings it back, round the next control.
     keys.press (XK_Tab);
     EXPECT_TRUE (ring->isVisible());
+    EXPECT_EQ (nameOf (juce::Component::getCurrentlyFocusedComponent(), processor), "directSlider");
+}
+
+TEST_F (KeyboardOnScreen, AClickedControlTakesTheKeysAndTheRingComesAtTheFirstKey)
+{
+    test::requireDisplay();
+    ASSERT_TRUE (keys.isReady()) << "the display has no X test extension";
+
+    KeyboardFocusRing* ring = nullptr;
+
+    for (auto* child : panel().getChildren())
+        if (auto* r = dynamic_cast<KeyboardFocusRing*> (child))
+            ring = r;
+
+    ASSERT_NE (ring, nullptr);
+
+    const auto named = [this] (const juce::String& name) -> juce::Component*
+    {
+        for (auto* c : panel().getChildren())
+            if (nameOf (c, processor) == name)
+                return c;
+
+        return nullptr;
+    };
+
+    // The control clicked, the parameter before and after the click, the key
+    // and the value it gives, then the control Tab goes on to. A click on a
+    // switch flips it; one on a knob leaves it; one on a key of the time
+    // switch puts that key down and gives it the focus.
+    const struct { const char* clicked; ParameterIndex parameter; float before, afterClick; KeySym key; float afterKey; const char* focusedAfterKey; const char* next; } cases[] {
+        { "delayTimeSlider", DELTIME, 0.5f, 0.5f, XK_Up, 0.51f, "delayTimeSlider", "feedbackSlider" },
+        { "modDepthSlider", MDEPTH, 0.3f, 0.3f, XK_Page_Up, 0.4f, "modDepthSlider", "powerButton" },
+        { "OGAIN", OGAIN, 0.5f, 0.5f, XK_Down, 0.49f, "OGAIN", "logoMenu" },
+        { "syncButton", SYNC, 0.0f, 1.0f, XK_space, 0.0f, "syncButton", "echoModeButton" },
+        { "delSelector2", TIMESW, 1.0f / 3.0f, 2.0f / 3.0f, XK_Right, 1.0f, "delSelector3", "syncButton" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.clicked);
+        auto& parameter = processor.getParameterHandle (c.parameter);
+        parameter.setValueNotifyingHost (c.before);
+        panel().updatePanel();
+
+        auto* control = named (c.clicked);
+        ASSERT_NE (control, nullptr);
+        keys.click (control->getScreenBounds().getCentre());
+
+        EXPECT_NEAR (parameter.getValue(), c.afterClick, 1.0e-4f);
+        EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), control) << "the click gave it the focus";
+        EXPECT_FALSE (ring->isVisible()) << "no ring from a click";
+
+        {
+            test::GestureRecorder host (parameter);
+            keys.press (c.key);
+            EXPECT_NEAR (parameter.getValue(), c.afterKey, 1.0e-4f);
+            EXPECT_EQ (host.getShape(), "bve") << "the key's change is one gesture";
+        }
+
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        EXPECT_EQ (nameOf (focused, processor), c.focusedAfterKey);
+        EXPECT_TRUE (ring->isVisible()) << "the first key shows the ring";
+
+        if (focused != nullptr)
+        {
+            EXPECT_EQ (ring->getTarget(), focused);
+            EXPECT_TRUE (ring->getBounds().contains (focused->getBounds())) << "round the control";
+        }
+
+        keys.press (XK_Tab);
+        EXPECT_EQ (nameOf (juce::Component::getCurrentlyFocusedComponent(), processor), c.next) << "Tab goes on from there";
+        EXPECT_TRUE (ring->isVisible());
+    }
 }
 
 } // namespace ostrel

@@ -109,6 +109,40 @@ TEST (NewsfeedThread, KeepsOnlyNewsAndTheProductsOwnTag)
     }
 }
 
+TEST (NewsfeedThread, HostileNumbersInTheReplyGiveIdsInRange)
+{
+    // Ids and other numbers no integer holds: every entry still arrives,
+    // with its id held to the int range, or 0 where no number is left.
+    const auto digits = juce::String::repeatedString ("9", 5000);
+    const auto reply = "[ { \"id\": " + digits + ", \"title\": \"Long\", \"tags\": \"news\" },"
+                       "  { \"id\": -" + digits + ", \"title\": \"Long negative\", \"tags\": \"news\" },"
+                       "  { \"id\": 1e99999999999999999999, \"title\": \"Huge exponent\", \"tags\": \"news\" },"
+                       "  { \"id\": -1e39, \"title\": \"Past a float\", \"tags\": \"news\" },"
+                       "  { \"id\": 12, \"title\": \"Other numbers\", \"tags\": \"news\","
+                       "    \"weight\": 1e-99999999999999999999, \"rank\": " + digits + ".5e" + digits + " } ]";
+
+    test::TestHttpServer server;
+    server.setReply (200, reply);
+    const auto thread = fetchOnce (test::configFor (server));
+
+    const struct { int id; const char* title; } expected[] {
+        { 0, "Long" },
+        { 0, "Long negative" },
+        { 0, "Huge exponent" },
+        { std::numeric_limits<int>::min(), "Past a float" },
+        { 12, "Other numbers" },
+    };
+
+    ASSERT_EQ (thread->newsItems.size(), (int) std::size (expected));
+
+    for (int i = 0; i < thread->newsItems.size(); ++i)
+    {
+        SCOPED_TRACE (i);
+        EXPECT_EQ (thread->newsItems.getReference (i).newsID, expected[i].id);
+        EXPECT_EQ (thread->newsItems.getReference (i).title, expected[i].title);
+    }
+}
+
 TEST (NewsfeedThread, AddsTheTrackingSuffixToEveryLink)
 {
     const juce::String suffix = "utm_source=kavreltmx40&utm_medium=newsfeed&utm_campaign=plugin_newsfeed";

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace ostrel
 {
@@ -559,6 +561,223 @@ TEST (PresetLibrary, ABSlotsReopenWithTheProjectAndAPresetLoadChangesTheActiveSl
     EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.2f);
     f.library.switchSoundSlot();
     EXPECT_FLOAT_EQ (p.getParameterHandle (DELTIME).getValue(), 0.5f);
+}
+
+namespace
+{
+    // Two sounds for A/B told apart by three parameters, as a text to compare:
+    // delay, regen and mod depth, in the order a switch writes them.
+    const ParameterIndex slotTestParameters[] { DELTIME, FBK, MDEPTH };
+    const char* const slotTestAttributes[] { "Delay", "Regen", "ModDepth" };
+    const juce::String soundA ("0.200 0.300 0.100"), soundB ("0.700 0.800 0.900");
+
+    void play (KavrelAudioProcessor& p, const juce::String& sound)
+    {
+        const auto values = juce::StringArray::fromTokens (sound, " ", {});
+
+        for (int i = 0; i < values.size(); ++i)
+            p.getParameterHandle (slotTestParameters[i]).setValueNotifyingHost (values[i].getFloatValue());
+    }
+
+    juce::String describe (std::function<float (int)> valueOf)
+    {
+        juce::StringArray values;
+
+        for (int i = 0; i < (int) std::size (slotTestParameters); ++i)
+            values.add (juce::String (valueOf (i), 3));
+
+        return values.joinIntoString (" ");
+    }
+
+    juce::String playing (KavrelAudioProcessor& p)
+    {
+        return describe ([&p] (int i) { return p.getParameterHandle (slotTestParameters[i]).getValue(); });
+    }
+
+    juce::String soundOf (const SoundSlots::Sound& sound)
+    {
+        return describe ([&sound] (int i) { return sound[(size_t) slotTestParameters[i]]; });
+    }
+
+    juce::String soundOf (const juce::XmlElement& element)
+    {
+        return describe ([&element] (int i) { return (float) element.getDoubleAttribute (slotTestAttributes[i]); });
+    }
+
+    /** A keeps soundA, B soundB, and A plays. */
+    void setUpBothSlots (Fixture& f)
+    {
+        play (f.processor, soundA);
+        f.library.switchSoundSlot();
+        play (f.processor, soundB);
+        f.library.switchSoundSlot();
+        ASSERT_EQ (playing (f.processor), soundA);
+    }
+
+    /** Why a saved state does not hold A's sound under "A" and B's under
+        "B", with the playing slot's also at the top; empty when it does.
+    */
+    juce::String slotMixUpIn (const juce::MemoryBlock& state)
+    {
+        const auto xml = PluginStateFormat::unwrap (state.getData(), (int) state.getSize());
+
+        if (xml == nullptr)
+            return "no state";
+
+        const auto active = xml->getStringAttribute ("activeSlot");
+        juce::String problems;
+
+        for (auto* slot : xml->getChildWithTagNameIterator ("SoundSlot"))
+        {
+            const auto letter = slot->getStringAttribute ("slot");
+            const auto expected = letter == "A" ? soundA : soundB;
+
+            if (soundOf (*slot) != expected)
+                problems << letter << " holds " << soundOf (*slot) << "; ";
+
+            if (letter == active && soundOf (*xml) != expected)
+                problems << "the playing sound is " << soundOf (*xml) << " with " << active << " active; ";
+        }
+
+        return problems;
+    }
+}
+
+TEST (PresetLibrary, AProjectSavedByAHostListeningToAnABSwitchReopensOnTheSlotSwitchedTo)
+{
+    Fixture f;
+    auto& p = f.processor;
+    setUpBothSlots (f);
+
+    // A host that saves its project the moment it hears the switch's first
+    // parameter write, while the others are still on their way.
+    struct SavingHost : public juce::AudioProcessorListener
+    {
+        explicit SavingHost (KavrelAudioProcessor& processorToSave) : processor (processorToSave)   { processor.addListener (this); }
+        ~SavingHost() override                                                                    { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (state.isEmpty())
+                processor.getStateInformation (state);
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        KavrelAudioProcessor& processor;
+        juce::MemoryBlock state;
+    };
+
+    juce::MemoryBlock saved;
+
+    {
+        SavingHost host (p);
+        f.library.switchSoundSlot();
+        saved = host.state;
+    }
+
+    ASSERT_FALSE (saved.isEmpty()) << "the switch wrote parameters";
+    ASSERT_EQ (playing (p), soundB);
+    EXPECT_EQ (slotMixUpIn (saved), "");
+
+    test::TemporaryHome otherHome;
+    KavrelAudioProcessor reopened;
+    reopened.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_EQ (reopened.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+    EXPECT_EQ (playing (reopened), soundB) << "B's sound comes back";
+    const auto other = reopened.soundSlots.getOtherSound();
+    ASSERT_TRUE (other.has_value());
+    EXPECT_EQ (soundOf (*other), soundA);
+}
+
+TEST (PresetLibrary, AHostSavingOnItsOwnThreadWhileTheUserSwitchesNeverMixesTheSlots)
+{
+    Fixture f;
+    auto& p = f.processor;
+    setUpBothSlots (f);
+
+    std::atomic<bool> switching { true };
+    std::atomic<int> saved { 0 };
+    std::vector<juce::MemoryBlock> states;
+
+    std::thread host ([&]
+    {
+        while (switching.load())
+        {
+            juce::MemoryBlock state;
+            p.getStateInformation (state);
+            states.push_back (std::move (state));
+            ++saved;
+        }
+    });
+
+    // Switches go on until the host has saved often enough to have met many
+    // of them half done.
+    for (int i = 0; i < 400 || saved.load() < 5000 || i % 2 != 0; ++i)
+        f.library.switchSoundSlot();
+
+    switching = false;
+    host.join();
+
+    auto mixedUp = 0;
+    juce::String firstProblem;
+
+    for (const auto& state : states)
+    {
+        if (const auto problem = slotMixUpIn (state); problem.isNotEmpty())
+        {
+            if (mixedUp++ == 0)
+                firstProblem = problem;
+        }
+    }
+
+    EXPECT_EQ (mixedUp, 0) << "of " << states.size() << " states; the first: " << firstProblem;
+    EXPECT_EQ (playing (p), soundA) << "an even number of switches";
+}
+
+TEST (PresetLibrary, AReopenedProjectKeepsSlotBFollowingAUntilItHeldASoundOfItsOwn)
+{
+    // B never touched follows A; B copied from A holds that sound even after
+    // A changes. Both reopen as they were saved.
+    for (const auto copied : { false, true })
+    {
+        SCOPED_TRACE (copied ? "B copied from A" : "B never touched");
+        Fixture f;
+        auto& p = f.processor;
+        play (p, soundA);
+
+        if (copied)
+            f.library.copySoundToOtherSlot();
+
+        juce::MemoryBlock state;
+        p.getStateInformation (state);
+
+        // Both slots are written in full, so a reader that knows nothing of
+        // following opens them alike, as it always did.
+        const auto xml = PluginStateFormat::unwrap (state.getData(), (int) state.getSize());
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getNumChildElements(), 2);
+
+        for (auto* slot : xml->getChildWithTagNameIterator ("SoundSlot"))
+        {
+            const auto letter = slot->getStringAttribute ("slot");
+            EXPECT_EQ (soundOf (*slot), soundA) << letter;
+            EXPECT_EQ (slot->hasAttribute (PluginStateFormat::followsAttribute), letter == "B" && ! copied) << letter;
+        }
+
+        test::TemporaryHome otherHome;
+        KavrelAudioProcessor reopened;
+        QX_PresetMenu menu;
+        ScriptedDialogs dialogs;
+        PresetLibrary library { reopened, menu, dialogs };
+        reopened.setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_EQ (reopened.soundSlots.getOtherSound().has_value(), copied);
+
+        play (reopened, soundB);
+        library.switchSoundSlot();
+        EXPECT_EQ (reopened.soundSlots.getActiveSlot(), SoundSlots::Slot::b);
+        EXPECT_EQ (playing (reopened), copied ? soundA : soundB);
+    }
 }
 
 TEST (PresetFiles, StartupPresetFromTheFirstListedFolder)

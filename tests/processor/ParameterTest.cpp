@@ -161,6 +161,42 @@ TEST (Parameters, TextToValueReadsTheLeadingNumberAndClamps)
         EXPECT_NEAR (processor.getParameterHandle (c.index).getValueForText (c.text), c.expected, 1e-6f) << c.text;
 }
 
+TEST (Parameters, HostileNumberTextsReadLikeTheirHarmlessTwins)
+{
+    // Typed or host texts no float holds, or no double: each reads as the
+    // harmless text beside it (past the range end is the range end, no
+    // number at all is 0), for every parameter, free and synced.
+    const auto nines = juce::String::repeatedString ("9", 5000);
+    const struct { juce::String hostile, twin; } cases[] {
+        { "1e39", "1e30" },             { "-1e39", "-1e30" },
+        { "3.4028236e38", "1e30" },     { "1e308", "1e30" },       { "-1e308", "-1e30" },
+        { "1e39 ms", "1e30 ms" },       { "1e39%", "1e30%" },      { "~1e39", "~1e30" },
+        { "1e400", "0" },               { "-1e400", "0" },         { "1e-400", "0" },
+        { nines, "0" },                 { "-" + nines, "0" },      { nines + "e" + nines, "0" },
+        { "nan", "0" },                 { "inf", "0" },            { "-inf", "0" },
+    };
+
+    for (const auto synced : { false, true })
+    {
+        KavrelAudioProcessor processor;
+        processor.prepareToPlay (48000.0, 512);
+        setParameter (processor, SYNC, synced ? 1.0f : 0.0f);
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& parameter = processor.getParameterHandle ((ParameterIndex) i);
+
+            for (const auto& c : cases)
+            {
+                SCOPED_TRACE (parameter.getName (100) + (synced ? " synced, " : " free, ") + c.hostile.substring (0, 20));
+                const auto value = parameter.getValueForText (c.hostile);
+                EXPECT_TRUE (value >= 0.0f && value <= 1.0f) << value;
+                EXPECT_EQ (value, parameter.getValueForText (c.twin)) << c.twin;
+            }
+        }
+    }
+}
+
 TEST (Parameters, WritesRaiseTheChangeFlagAndStayInRange)
 {
     KavrelAudioProcessor processor;
