@@ -22,6 +22,7 @@
 */
 
 #include "presets/FactoryLibrary.h"
+#include "processor/Lv2Features.h"
 #include "processor/Lv2ExternalEditor.h"
 #include "processor/Lv2FactoryPresets.h"
 
@@ -55,16 +56,6 @@ namespace ostrel
 
 namespace
 {
-    const void* findFeatureData (const LV2_Feature* const* features, const char* uri)
-    {
-        if (features != nullptr)
-            for (auto* const* feature = features; *feature != nullptr; ++feature)
-                if (std::strcmp ((*feature)->URI, uri) == 0)
-                    return (*feature)->data;
-
-        return nullptr;
-    }
-
     /** The whole number an option holds when it is an atom:Int or atom:Long
         of 4 or 8 bytes, whichever of the two type names the host used.
     */
@@ -110,8 +101,8 @@ namespace
                                         const LV2_Feature* const* hostFeatures)
     {
         const auto& framework = ostrel::framework();
-        const auto* map = static_cast<const LV2_URID_Map*> (findFeatureData (hostFeatures, LV2_URID__map));
-        const auto* hostOptions = static_cast<const LV2_Options_Option*> (findFeatureData (hostFeatures, LV2_OPTIONS__options));
+        const auto* map = static_cast<const LV2_URID_Map*> (findLv2FeatureData (hostFeatures, LV2_URID__map));
+        const auto* hostOptions = static_cast<const LV2_Options_Option*> (findLv2FeatureData (hostFeatures, LV2_OPTIONS__options));
 
         // Without these there is nothing to restate; the framework refuses
         // such a host as it always has.
@@ -282,7 +273,7 @@ namespace
             return nullptr;
 
         // The framework's instance exists only with the host's urid:map.
-        const auto* map = static_cast<const LV2_URID_Map*> (findFeatureData (hostFeatures, LV2_URID__map));
+        const auto* map = static_cast<const LV2_URID_Map*> (findLv2FeatureData (hostFeatures, LV2_URID__map));
 
         // Built here, so that the audio thread never builds them.
         factoryPresetStates();

@@ -1,5 +1,7 @@
 #include "processor/Lv2ExternalEditor.h"
 
+#include "processor/Lv2Features.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -9,19 +11,6 @@
 
 namespace ostrel
 {
-
-namespace
-{
-    const void* findFeatureData (const LV2_Feature* const* features, const char* uri)
-    {
-        if (features != nullptr)
-            for (auto* const* feature = features; *feature != nullptr; ++feature)
-                if (std::strcmp ((*feature)->URI, uri) == 0)
-                    return (*feature)->data;
-
-        return nullptr;
-    }
-}
 
 std::unique_ptr<Lv2ExternalEditor> Lv2ExternalEditor::create (const LV2UI_Descriptor& framework,
                                                               const char* pluginUri,
@@ -35,7 +24,7 @@ std::unique_ptr<Lv2ExternalEditor> Lv2ExternalEditor::create (const LV2UI_Descri
     if (display == nullptr)
         return {};
 
-    const auto* host = static_cast<const Host*> (findFeatureData (features, hostUri));
+    const auto* host = static_cast<const Host*> (findLv2FeatureData (features, hostUri));
     const auto window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 640, 240, 0, 0,
                                              BlackPixel (display, DefaultScreen (display)));
 
