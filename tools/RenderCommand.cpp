@@ -3,6 +3,7 @@
 
 #include "parameters/ParameterTable.h"
 #include "state/NumberText.h"
+#include "state/PluginStateFormat.h"
 #include "state/XmlFileReader.h"
 #include "tools/DemoSignal.h"
 #include "tools/FixedTempoPlayHead.h"
@@ -250,10 +251,10 @@ namespace
 
         const auto state = juce::AudioProcessor::getXmlFromBinary (componentState.getData(), (int) componentState.getSize());
 
-        if (state == nullptr || ! state->hasTagName ("KavrelTMX40_Preset"))
+        if (state == nullptr || ! state->hasTagName (PluginStateFormat::rootElementName))
             return false;
 
-        state->setAttribute ("randomSeed", seed);
+        state->setAttribute (PluginStateFormat::randomSeedAttribute, seed);
         juce::MemoryBlock seeded;
         juce::AudioProcessor::copyXmlToBinary (*state, seeded);
         component->deleteAllTextElements();
@@ -310,7 +311,7 @@ namespace
         {
             preset = XmlFileReader::read (options.preset);
 
-            if (preset == nullptr || ! preset->hasTagName ("KavrelTMX40_Preset"))
+            if (preset == nullptr || ! preset->hasTagName (PluginStateFormat::rootElementName))
                 return fail (options.preset.existsAsFile() ? "not a preset file: " + options.preset.getFullPathName()
                                                            : "preset file not found: " + options.preset.getFullPathName());
         }

@@ -1,6 +1,5 @@
 #include "engine/BbdEngine.h"
 #include "engine/BucketGrower.h"
-#include "engine/ParameterMappings.h"
 #include "tests/engine/EngineTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,20 +32,12 @@ namespace
         return ((float) (index - 10) + 0.5f) / 16.0f;
     }
 
-    /** The echo time the settings ask for, as the Delay readout gives it once
-        the buckets hold it.
+    /** The echo time the settings ask for, as the engine's Delay readout
+        gives it once the buckets hold it.
     */
     float nominalEchoMs (const EngineParameters& p, const BbdEngine& engine)
     {
-        ParameterMappings::EchoSettings echo;
-        echo.sync = p.value (SYNC) > 0.5f;
-        echo.reverbMode = p.value (FXMODE) > 0.5f;
-        echo.timeSwitchPosition = (int) p.realValue (TIMESW);
-        echo.clockTrimmer = p.realValue (DEXT);
-        echo.tempo = p.tempo;
-        echo.stages = engine.getChipStages();
-        echo.maximumChipDelayMs = engine.getMaximumChipDelayMs();
-        return ParameterMappings::nominalEchoTimeMs (p.value (DELTIME), echo);
+        return test::nominalEchoMs (p, engine.getChipStages(), engine.getMaximumChipDelayMs());
     }
 
     struct Run

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineParameters.h"
+#include "engine/ParameterMappings.h"
 
 #include <algorithm>
 #include <array>
@@ -119,6 +120,23 @@ inline EngineParameters echoOnlyParameters (int position, float delayTime, float
     return p;
 }
 
+/** The echo time in ms the settings ask for (their tempo included), as the
+    Delay readout shows it once the buckets hold it: chips of the given stage
+    count, each held at most at maximumChipDelayMs.
+*/
+inline float nominalEchoMs (const EngineParameters& p, int stages, float maximumChipDelayMs = 1.0e9f)
+{
+    ParameterMappings::EchoSettings echo;
+    echo.sync = p.value (SYNC) > 0.5f;
+    echo.reverbMode = p.value (FXMODE) > 0.5f;
+    echo.timeSwitchPosition = (int) std::nearbyint (p.realValue (TIMESW));
+    echo.clockTrimmer = p.realValue (DEXT);
+    echo.tempo = p.tempo;
+    echo.stages = stages;
+    echo.maximumChipDelayMs = maximumChipDelayMs;
+    return ParameterMappings::nominalEchoTimeMs (p.value (DELTIME), echo);
+}
+
 /** The sine burst measureBurstEchoMs() sends for an echo through chips
     delayed by chipMs each, well inside the band the chips' clock leaves, and
     how far its measured return may lie from the expected time: the clock
@@ -141,16 +159,17 @@ inline BurstProbe burstProbeFor (double chipMs, double expectedMs, int chips)
 /** Where a long, dark echo comes back: the chips' filters follow their slow
     clocks down to a few tens of hertz, so a click would come back smeared to
     nothing; a short sine burst inside the chips' band comes back whole. Runs
-    the engine, set to echoOnlyParameters(), through 1.5 s of silence, the
-    burst and the time it should take to come back, and returns the time in
+    the engine, set to echoOnlyParameters(), through settleSeconds of
+    silence (none sends the burst with the first block), the burst and the
+    time it should take to come back, and returns the time in
     ms from the burst's loudest cycle in to its loudest cycle out, on the
     right output.
 */
 template <typename Engine>
-double measureBurstEchoMs (Engine& engine, double rate, double expectedMs, double frequency)
+double measureBurstEchoMs (Engine& engine, double rate, double expectedMs, double frequency, double settleSeconds = 1.5)
 {
     const auto pi = std::acos (-1.0);
-    const auto settle = (size_t) samplesFor (1.5, rate);
+    const auto settle = (size_t) samplesFor (settleSeconds, rate);
     const auto burstLength = (size_t) samplesFor (4.0 / frequency, rate);
     const auto expected = (size_t) samplesFor (expectedMs * 0.001, rate);
     std::vector<float> input (settle + burstLength + expected + expected / 2 + burstLength, 0.0f);

@@ -1,5 +1,4 @@
 #include "engine/ChipModel.h"
-#include "engine/ParameterMappings.h"
 #include "engine/SyncDivisions.h"
 #include "parameters/ParameterTable.h"
 #include "tests/engine/EngineTestSupport.h"
@@ -26,8 +25,13 @@ namespace
     */
     struct HostedEngine
     {
+        explicit HostedEngine (juce::AudioPluginInstance& pluginToDrive, bool pacedLive = false)
+            : plugin (pluginToDrive), pacedInRealTime (pacedLive)
+        {
+        }
+
         juce::AudioPluginInstance& plugin;
-        bool pacedInRealTime = false;
+        const bool pacedInRealTime;
         juce::MidiBuffer midi;
         std::chrono::steady_clock::time_point next = std::chrono::steady_clock::now();
 
@@ -106,17 +110,14 @@ namespace
         return values;
     }
 
-    /** The echo time the settings ask for, as the Delay readout shows it. */
-    float nominalEchoMs (const EngineParameters& p, int tempo)
+    /** The echo time the settings ask for at a tempo, in Echo mode as
+        hearOnlyTheEcho() sets it, as the Delay readout shows it.
+    */
+    float nominalEchoMs (EngineParameters p, int tempo)
     {
-        ParameterMappings::EchoSettings echo;
-        echo.sync = p.value (SYNC) > 0.5f;
-        echo.reverbMode = false;
-        echo.timeSwitchPosition = (int) std::nearbyint (p.realValue (TIMESW));
-        echo.clockTrimmer = p.realValue (DEXT);
-        echo.tempo = tempo;
-        echo.stages = ChipModel::getEngineModel().stages;
-        return ParameterMappings::nominalEchoTimeMs (p.value (DELTIME), echo);
+        p.normalised[FXMODE] = 0.0f;
+        p.tempo = tempo;
+        return test::nominalEchoMs (p, ChipModel::getEngineModel().stages);
     }
 
     /** Leaves only the echo at the output, once, unmodulated: the timing
@@ -135,43 +136,17 @@ namespace
         return ((float) (SyncDivisions::findByName (name) - 10) + 0.5f) / 16.0f;
     }
 
-    /** Sends a short sine burst (see test::burstProbeFor()) with the first
-        block and returns the time in ms from its loudest cycle in to its
-        loudest cycle out: an echo held short while the buckets grow comes
-        back early.
+    /** Checks that a burst sent with the first block comes back when the
+        settings say: an echo held short while the buckets grow comes back
+        early.
     */
-    double measureFirstEchoMs (HostedEngine& hosted, double expectedMs, double frequency)
-    {
-        const auto pi = std::acos (-1.0);
-        const auto burstLength = (size_t) test::samplesFor (4.0 / frequency, rate);
-        std::vector<float> input (burstLength + (size_t) test::samplesFor (expectedMs * 0.0015, rate), 0.0f);
-
-        for (size_t n = 0; n < burstLength; ++n)
-        {
-            const auto window = 0.5 - 0.5 * std::cos (2.0 * pi * (double) n / (double) burstLength);
-            input[n] = (float) (0.5 * window * std::sin (2.0 * pi * frequency * (double) n / rate));
-        }
-
-        std::vector<float> left, right;
-        test::render (hosted, input, left, right, blockSize);
-
-        auto loudest = burstLength;
-
-        for (auto n = loudest; n < right.size(); ++n)
-            if (std::abs (right[n]) > std::abs (right[loudest]))
-                loudest = n;
-
-        return (double) ((int) loudest - (int) (burstLength / 2)) * 1000.0 / rate;
-    }
-
-    /** Checks that the first echo comes back when the settings say. */
     void expectFirstEchoOnTime (HostedEngine& hosted, const EngineParameters& settings, int tempo, const std::string& name)
     {
         const auto expectedMs = nominalEchoMs (settings, tempo);
         const auto position = (size_t) std::nearbyint (settings.realValue (TIMESW));
         constexpr std::array<float, 4> chipsInPath { 2.0f, 4.0f, 5.0f, 10.0f };
         const auto probe = test::burstProbeFor (expectedMs / chipsInPath[position], expectedMs, (int) chipsInPath[position]);
-        EXPECT_NEAR (measureFirstEchoMs (hosted, expectedMs, probe.frequency), expectedMs, probe.toleranceMs)
+        EXPECT_NEAR (test::measureBurstEchoMs (hosted, rate, expectedMs, probe.frequency, 0.0), expectedMs, probe.toleranceMs)
             << name << ": expected " << expectedMs << " ms";
     }
 }
@@ -243,13 +218,13 @@ TEST_P (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
         }
 
         hearOnlyTheEcho (plugin);
-        HostedEngine hosted { plugin };
+        HostedEngine hosted (plugin);
         expectFirstEchoOnTime (hosted, settings, c.tempo, name);
     }
 }
 
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, OfflineEcho, testing::Values (test::Format::vst3, test::Format::lv2),
-                          [] (const auto& info) { return std::string (test::nameOf (info.param)); });
+                          [] (const auto& bundle) { return std::string (test::nameOf (bundle.param)); });
 
 /** A project saved while a long synced echo played at a slow tempo, reopened
     and played live: its first echo comes back when the division says, with
@@ -297,7 +272,7 @@ TEST (ReopenedProject, ASlowSyncedProjectEchoesOnTimeFromItsFirstBlock)
 
     // The burst goes in with the first block: no setting the first blocks
     // play may be held short.
-    HostedEngine hosted { plugin, true };
+    HostedEngine hosted (plugin, true);
     expectFirstEchoOnTime (hosted, settings, tempo, "1/2 at 40 bpm");
 }
 
