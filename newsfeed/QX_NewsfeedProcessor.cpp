@@ -64,7 +64,9 @@ void QX_NewsfeedProcessor::writeStore (bool markEveryEntryRead)
 {
     const juce::ScopedLock sl (storeLock);
 
-    if (storeFile == juce::File())
+    // A folder where the store belongs is the user's: it is never replaced
+    // (Wine's file replacement, unlike Linux's, would take it and all it holds).
+    if (storeFile == juce::File() || storeFile.isDirectory())
         return;
 
     juce::XmlElement root ("NEWSFEED");

@@ -7,8 +7,16 @@ set(KAVREL_TEST_HOME "${CMAKE_BINARY_DIR}/test-home")
 file(MAKE_DIRECTORY "${KAVREL_TEST_HOME}")
 
 # Tests never reach beyond 127.0.0.1: the plug-ins they create and load read
-# this settings file, which switches the news download off.
-file(WRITE "${KAVREL_TEST_HOME}/Documents/Ostrel/Settings/Kavrel TMX40.qvs"
+# this settings file, which switches the news download off. On Windows the
+# product's folders are under the common documents folder, which no variable
+# moves: there the file goes into the Wine prefix the tests run in.
+if(WIN32)
+    set(KAVREL_TEST_DOCUMENTS "${KAVREL_WINE_PREFIX}/drive_c/users/Public/Documents")
+else()
+    set(KAVREL_TEST_DOCUMENTS "${KAVREL_TEST_HOME}/Documents")
+endif()
+
+file(WRITE "${KAVREL_TEST_DOCUMENTS}/Ostrel/Settings/Kavrel TMX40.qvs"
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n"
     "<OSTPLG_1800680496_Plugin_Settings pluginName=\"Kavrel TMX40\" settingsVersion=\"3\" newsfeedDisabled=\"1\"/>\n")
 
@@ -16,9 +24,19 @@ file(WRITE "${KAVREL_TEST_HOME}/Documents/Ostrel/Settings/Kavrel TMX40.qvs"
 function(kavrel_add_plugin_tests name)
     add_executable(${name} ${PROJECT_SOURCE_DIR}/tests/common/JuceTestMain.cpp ${ARGN})
     target_link_libraries(${name} PRIVATE kavrel_plugin_code GTest::gtest)
+
+    # On Windows the tests share the prefix's product folders, which a test's
+    # temporary home takes over for its life (tests/common/TemporaryHome.h):
+    # one test at a time.
+    if(WIN32)
+        set(serial TRUE)
+    else()
+        set(serial FALSE)
+    endif()
+
     gtest_discover_tests(${name}
         DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}")
+        PROPERTIES ENVIRONMENT "HOME=${KAVREL_TEST_HOME}" RUN_SERIAL ${serial})
 endfunction()
 
 # A GoogleTest executable whose tests open real windows and menus: every test

@@ -20,8 +20,16 @@ public:
     */
     juce::OwnedArray<juce::PluginDescription> describeVst3 (const juce::File& bundle);
 
+   #if JUCE_PLUGINHOST_LV2
     /** Describes an LV2 plug-in found in a folder of bundles by its URI. */
     juce::OwnedArray<juce::PluginDescription> describeLv2 (const juce::File& folderOfBundles, const juce::String& uri);
+   #endif
+
+    /** The file inside a VST3 bundle that the framework's hosting loads on
+        this system: the bundle folder itself on Linux, the module under the
+        architecture's folder on Windows.
+    */
+    static juce::File getVst3Module (const juce::File& bundle);
 
     /** How a new instance starts: playing, or loaded as a host loads a project
         with the audio device off.
@@ -47,7 +55,9 @@ public:
 private:
     juce::AudioPluginFormatManager formats;
     juce::VST3PluginFormat* vst3 = nullptr;
+   #if JUCE_PLUGINHOST_LV2
     juce::LV2PluginFormat* lv2 = nullptr;
+   #endif
 };
 
 } // namespace ostrel::tools

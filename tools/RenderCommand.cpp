@@ -24,7 +24,12 @@ namespace
         "usage: kavrel-render [options] -o output.wav\n"
         "  -o, --output FILE       the WAV file to write (required)\n"
         "  -i, --input FILE        a WAV or AIFF file to process; without it a built-in demo is used\n"
+       #if JUCE_WINDOWS
+        "  -p, --plugin PATH       the VST3 bundle (default: %COMMONPROGRAMFILES%\\VST3\\KavrelTMX40.vst3,\n"
+        "                          then the same under %LOCALAPPDATA%\\Programs\\Common)\n"
+       #else
         "  -p, --plugin PATH       the VST3 bundle (default: ~/.vst3/KavrelTMX40.vst3)\n"
+       #endif
         "  -r, --rate HZ           sample rate for the demo signal (default 48000)\n"
         "  -b, --block N           block size in samples (default 512)\n"
         "  -t, --tail SECONDS      silence appended for the echoes to ring out (default 3)\n"
@@ -56,6 +61,23 @@ namespace
         std::vector<ParameterSetting> settings;
     };
 
+    /** Where VST3 hosts find the installed bundle: on Windows the common
+        VST3 folder, else the user's own; on Linux the user's.
+    */
+    juce::File findInstalledBundle()
+    {
+       #if JUCE_WINDOWS
+        const juce::File common (juce::SystemStats::getEnvironmentVariable ("COMMONPROGRAMFILES", "C:\\Program Files\\Common Files"));
+        const auto systemWide = common.getChildFile ("VST3\\KavrelTMX40.vst3");
+        const auto own = juce::File::getSpecialLocation (juce::File::windowsLocalAppData)
+                             .getChildFile ("Programs\\Common\\VST3\\KavrelTMX40.vst3");
+        return systemWide.exists() || ! own.exists() ? systemWide : own;
+       #else
+        return juce::File ("~/.vst3/KavrelTMX40.vst3");
+       #endif
+    }
+
+   #if ! JUCE_WINDOWS
     /** A home folder of the render's own for as long as it lives. The plug-in
         keeps its settings, presets and news store under the user's home and
         may fetch the maker's news; a render leaves the user's folders and the
@@ -90,6 +112,7 @@ namespace
 
         JUCE_DECLARE_NON_COPYABLE (PrivateHome)
     };
+   #endif
 
     int fail (const juce::String& message)
     {
@@ -115,7 +138,7 @@ namespace
     /** Parses the command line; returns an error text, or nothing when fine. */
     juce::String parse (const juce::StringArray& args, Options& options)
     {
-        options.plugin = juce::File ("~/.vst3/KavrelTMX40.vst3");
+        options.plugin = findInstalledBundle();
 
         for (int i = 0; i < args.size(); ++i)
         {
@@ -319,7 +342,9 @@ namespace
         if (! options.plugin.exists())
             return fail ("plug-in not found: " + options.plugin.getFullPathName() + " (build or install it, or pass --plugin)");
 
+       #if ! JUCE_WINDOWS
         const PrivateHome home;
+       #endif
         PluginHost host;
         // Everything is set before the plug-in prepares, as a DAW restores a
         // project before its export starts, so the plug-in sizes its echoes

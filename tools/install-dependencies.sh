@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs everything the build needs from Debian's archive; with --tests,
-# also what the tests and benchmarks need (the test command passes it).
-# Safe to run again: apt-get skips what is already installed.
+# also what the tests and benchmarks need (the test command passes it); with
+# --windows, what the Windows build needs (tools/build-windows.sh passes it;
+# --tests includes it). Safe to run again: apt-get skips what is already
+# installed.
 set -euo pipefail
 
 foreign_architectures=()
@@ -14,7 +16,21 @@ packages=(
     fonts-open-sans fonts-font-awesome
 )
 
+windows_packages=(
+    # The Windows build: the cross compiler with POSIX threads, zlib for it,
+    # and the tools that fetch Debian's sources of libjpeg and libpng to
+    # cross-build them (tools/build-windows-libraries.sh).
+    g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev
+    # Its tests run under Wine; the standalone app's window is captured.
+    wine wine64 x11-utils x11-apps imagemagick
+)
+
+if [ "${1:-}" = --windows ]; then
+    packages+=("${windows_packages[@]}")
+fi
+
 if [ "${1:-}" = --tests ]; then
+    packages+=("${windows_packages[@]}")
     packages+=(
         libgtest-dev libbenchmark-dev lilv-utils
         # Our own LV2 host test loads the bundle through the system's lilv;
@@ -55,8 +71,24 @@ for architecture in "${foreign_architectures[@]}"; do
     fi
 done
 
+# The Windows build cross-builds two libraries from Debian's source packages,
+# which apt finds only with a source entry for the release's main archive.
+sources_entry=/etc/apt/sources.list.d/kavrel-debian-sources.sources
+needs_sources=0
+if [ "${1:-}" = --windows ] || [ "${1:-}" = --tests ]; then
+    if [ ! -f "$sources_entry" ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d; then
+        codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
+        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "$codename" | run_as_root tee "$sources_entry" > /dev/null
+        needs_sources=1
+    fi
+fi
+
+if [ ${#missing[@]} -gt 0 ] || [ "$needs_sources" -eq 1 ]; then
+    run_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
+fi
+
 if [ ${#missing[@]} -gt 0 ]; then
     echo "Installing: ${missing[*]}"
-    run_as_root env DEBIAN_FRONTEND=noninteractive apt-get update -q
     run_as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi

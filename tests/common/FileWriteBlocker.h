@@ -2,6 +2,29 @@
 
 #include <juce_core/juce_core.h>
 
+#if JUCE_WINDOWS
+
+namespace ostrel::test
+{
+
+/** On Windows no folder is made to refuse files here (the guard below needs
+    POSIX permissions and processes): isBlocking() is false, and the tests of
+    a failed write skip with the reason. The Linux build runs them.
+*/
+class FileWriteBlocker
+{
+public:
+    explicit FileWriteBlocker (const juce::File&) {}
+
+    bool isBlocking() const     { return false; }
+
+    JUCE_DECLARE_NON_COPYABLE (FileWriteBlocker)
+};
+
+} // namespace ostrel::test
+
+#else
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -121,3 +144,5 @@ private:
 };
 
 } // namespace ostrel::test
+
+#endif

@@ -12,8 +12,10 @@
 #include <stdexcept>
 #include <thread>
 
-#include <sys/resource.h>
-#include <unistd.h>
+#if ! defined (_WIN32)
+ #include <sys/resource.h>
+ #include <unistd.h>
+#endif
 
 namespace ostrel
 {
@@ -447,8 +449,8 @@ TEST (BucketGrowth, AnOwnerThatFailsToConstructLeavesNoEngineWithTheGrower)
 }
 
 // Memory limits would stop AddressSanitizer, which reserves terabytes of
-// address space for itself.
-#if ! defined (__SANITIZE_ADDRESS__)
+// address space for itself; Windows limits no process's address space.
+#if ! defined (__SANITIZE_ADDRESS__) && ! defined (_WIN32)
 
 namespace
 {

@@ -26,12 +26,17 @@ namespace
         commit. The hashes hold for one processor family against the same C
         maths library (tanh, sqrt, pow and log10 come from it), so 64-bit ARM
         builds, whose C library rounds the float tanh differently now and
-        then, keep a file of their own (regenerate it under qemu-aarch64).
+        then, keep a file of their own (regenerate it under qemu-aarch64), and
+        so do Windows builds, whose MinGW-w64 maths library rounds tanh, pow
+        and log10 differently from the GNU C library (regenerate it under
+        Wine).
     */
     juce::File goldenFile()
     {
        #if defined (__aarch64__)
         return juce::File (KAVREL_GOLDEN_DIR).getChildFile ("EngineOutputHashes-aarch64.txt");
+       #elif defined (_WIN32)
+        return juce::File (KAVREL_GOLDEN_DIR).getChildFile ("EngineOutputHashes-windows.txt");
        #else
         return juce::File (KAVREL_GOLDEN_DIR).getChildFile ("EngineOutputHashes.txt");
        #endif

@@ -311,8 +311,13 @@ TEST_P (HostedPlugin, BlocksOfAnySizeAtCommonRatesStayFinite)
     }
 }
 
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, testing::Values (Format::vst3, Format::lv2),
                           [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });
+#else
+INSTANTIATE_TEST_SUITE_P (Bundles, HostedPlugin, testing::Values (Format::vst3),
+                          [] (const auto& testInfo) { return std::string (nameOf (testInfo.param)); });
+#endif
 
 TEST (HostedVst3, HostBypassPassesTheInput)
 {

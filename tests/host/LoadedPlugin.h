@@ -27,9 +27,15 @@ inline LoadedPlugin load (Format format, double sampleRate = 48000.0, int blockS
     LoadedPlugin loaded;
     loaded.host = std::make_unique<tools::PluginHost>();
 
+   #if JUCE_PLUGINHOST_LV2
     const auto found = format == Format::vst3
                          ? loaded.host->describeVst3 (juce::File (KAVREL_VST3_BUNDLE))
                          : loaded.host->describeLv2 (juce::File (KAVREL_LV2_FOLDER), KAVREL_LV2_URI);
+   #else
+    // Windows hosts load the VST3 only.
+    EXPECT_EQ (format, Format::vst3);
+    const auto found = loaded.host->describeVst3 (juce::File (KAVREL_VST3_BUNDLE));
+   #endif
 
     if (found.isEmpty())
     {

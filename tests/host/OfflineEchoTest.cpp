@@ -223,8 +223,13 @@ TEST_P (OfflineEcho, EveryEchoOfAnExportComesBackOnTime)
     }
 }
 
+#if JUCE_PLUGINHOST_LV2
 INSTANTIATE_TEST_SUITE_P (BuiltBundles, OfflineEcho, testing::Values (test::Format::vst3, test::Format::lv2),
                           [] (const auto& bundle) { return std::string (test::nameOf (bundle.param)); });
+#else
+INSTANTIATE_TEST_SUITE_P (BuiltBundles, OfflineEcho, testing::Values (test::Format::vst3),
+                          [] (const auto& bundle) { return std::string (test::nameOf (bundle.param)); });
+#endif
 
 /** A project saved while a long synced echo played at a slow tempo, reopened
     and played live: its first echo comes back when the division says, with

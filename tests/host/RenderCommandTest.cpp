@@ -17,10 +17,18 @@ namespace
         juce::String output;
     };
 
-    Result render (juce::StringArray arguments)
+    enum class Bundle { built, installed };
+
+    /** Runs the renderer on the built bundle, or on the one it finds
+        installed. Paths are native: a Windows program takes no Linux path.
+    */
+    Result render (juce::StringArray arguments, Bundle bundle = Bundle::built)
     {
-        arguments.insert (0, KAVREL_RENDER_COMMAND);
-        arguments.addArray ({ "--plugin", KAVREL_VST3_BUNDLE });
+        arguments.insert (0, juce::File (KAVREL_RENDER_COMMAND).getFullPathName());
+
+        if (bundle == Bundle::built)
+            arguments.addArray ({ "--plugin", juce::File (KAVREL_VST3_BUNDLE).getFullPathName() });
+
         juce::ChildProcess process;
 
         if (! process.start (arguments))
@@ -102,6 +110,41 @@ TEST (RenderCommand, RendersTheDemoThroughTheVst3)
     EXPECT_EQ (wav.numChannels, 2);
     EXPECT_EQ (wav.audio.getNumSamples(), (int) (6.0 * 44100.0) + 44100) << "demo plus a one-second tail";
     EXPECT_GT (wav.audio.getMagnitude (0, wav.audio.getNumSamples()), 0.05f);
+}
+
+/** Without --plugin the renderer takes the bundle from where hosts find it:
+    on Windows the common VST3 folder, else the user's own; on Linux the
+    user's. Without one there, it names the place it looked in.
+*/
+TEST (RenderCommand, FindsTheInstalledBundleWithoutBeingTold)
+{
+    juce::TemporaryFile output (".wav");
+    const juce::StringArray arguments { "-o", output.getFile().getFullPathName(), "-t", "0.2" };
+
+   #if JUCE_WINDOWS
+    const auto common = juce::File (juce::SystemStats::getEnvironmentVariable ("COMMONPROGRAMFILES", {}))
+                            .getChildFile ("VST3\\KavrelTMX40.vst3");
+    const auto own = juce::File::getSpecialLocation (juce::File::windowsLocalAppData)
+                         .getChildFile ("Programs\\Common\\VST3\\KavrelTMX40.vst3");
+    const juce::File places[] { common, own };
+   #else
+    const test::TemporaryHome home;
+    const auto common = home.getFolder().getChildFile (".vst3/KavrelTMX40.vst3");
+    const juce::File places[] { common };
+   #endif
+
+    const auto missing = render (arguments, Bundle::installed);
+    EXPECT_NE (missing.exitCode, 0);
+    EXPECT_TRUE (missing.output.contains ("plug-in not found: " + common.getFullPathName())) << missing.output;
+
+    for (const auto& place : places)
+    {
+        ASSERT_TRUE (place.getParentDirectory().createDirectory());
+        ASSERT_TRUE (juce::File (KAVREL_VST3_BUNDLE).copyDirectoryTo (place));
+        const auto result = render (arguments, Bundle::installed);
+        EXPECT_TRUE (place.deleteRecursively());
+        EXPECT_EQ (result.exitCode, 0) << place.getFullPathName() << ": " << result.output;
+    }
 }
 
 TEST (RenderCommand, ProcessesAnInputFile)
@@ -203,6 +246,9 @@ TEST (RenderCommand, RendersWithTheSameSeedAreTheSameBits)
     }
 }
 
+// Windows keeps the product's folders where no variable moves them, so there
+// the renderer uses the machine's own (the README says so).
+#if ! JUCE_WINDOWS
 TEST (RenderCommand, LeavesTheUsersFoldersAlone)
 {
     // A user's home with nothing of the product in it yet: a render must not
@@ -215,6 +261,7 @@ TEST (RenderCommand, LeavesTheUsersFoldersAlone)
     EXPECT_EQ (home.getFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "*"), 0)
         << home.getFolder().findChildFiles (juce::File::findFilesAndDirectories, true).size() << " entries appeared";
 }
+#endif
 
 TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
 {
@@ -230,7 +277,7 @@ TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
         { { "-o", out, "--set", "FBK" }, "expected ID=VALUE" },
         { { "-o", out, "-i", "/nonexistent/input.wav" }, "input file not found" },
         { { "-o", out, "--preset", "/nonexistent/preset.qvp" }, "preset file not found" },
-        { { "-o", out, "--preset", KAVREL_RENDER_COMMAND }, "not a preset file" },
+        { { "-o", out, "--preset", juce::File (KAVREL_RENDER_COMMAND).getFullPathName() }, "not a preset file" },
         { { "-o", out, "-r", "fast" }, "bad sample rate" },
         { { "-o", out, "-b", "0" }, "bad block size" },
         { { "-o", out, "--seed", "-3" }, "bad seed" },
@@ -248,7 +295,7 @@ TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
     }
 
     juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { KAVREL_RENDER_COMMAND, "-o", out, "--plugin", "/nonexistent.vst3" }));
+    ASSERT_TRUE (process.start (juce::StringArray { juce::File (KAVREL_RENDER_COMMAND).getFullPathName(), "-o", out, "--plugin", "/nonexistent.vst3" }));
     const auto text = process.readAllProcessOutput();
     process.waitForProcessToFinish (60000);
     EXPECT_NE (process.getExitCode(), 0u);

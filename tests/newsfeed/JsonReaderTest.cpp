@@ -19,7 +19,8 @@ juce::String describe (const juce::var& value)
 {
     if (value.isVoid())     return "void";
     if (value.isInt())      return "int " + value.toString();
-    if (value.isDouble())   return juce::String::formatted ("double %.10g", (double) value);
+    // Windows' C library writes at least three exponent digits, others two.
+    if (value.isDouble())   return juce::String::formatted ("double %.10g", (double) value).replace ("e+0", "e+").replace ("e-0", "e-");
     if (value.isString())   return "text " + value.toString();
     if (value.isBool())     return (bool) value ? "true" : "false";
     if (value.isArray())    return "array of " + juce::String (value.size());

@@ -106,6 +106,9 @@ TEST (NewsfeedProcessor, DisabledNewsfeedSendsNothing)
 // The one test that waits for a silent server to be given up.
 TEST (NewsfeedProcessor, SilentServerIsGivenUpWithinTheBound)
 {
+    if (test::wineCannotEndASilentRequest())
+        GTEST_SKIP() << "Wine's WinINet does not end a request to a silent server";
+
     test::TestHttpServer server;
     server.setSilent();
     test::TemporaryFolder folder;
@@ -125,6 +128,9 @@ TEST (NewsfeedProcessor, SilentServerIsGivenUpWithinTheBound)
 
 TEST (NewsfeedProcessor, ClosingDuringAHangingRequestDoesNotWaitForTheServer)
 {
+    if (test::wineCannotEndASilentRequest())
+        GTEST_SKIP() << "Wine's WinINet does not end a request to a silent server";
+
     test::TestHttpServer server;
     server.setSilent();
     test::TemporaryFolder folder;

@@ -5,8 +5,26 @@
 #include "tests/common/MessageLoop.h"
 #include "tests/common/TemporaryFolder.h"
 
+#if JUCE_WINDOWS
+ #include <windows.h>
+#endif
+
 namespace ostrel::test
 {
+
+/** Whether this Windows test runs under Wine, whose WinINet neither gives up
+    a request to a silent server after the timeout it is given nor ends one
+    whose handle another thread closes, as Windows' own does: the tests of a
+    silent server skip there, and the Linux build runs them.
+*/
+inline bool wineCannotEndASilentRequest()
+{
+   #if JUCE_WINDOWS
+    return GetProcAddress (GetModuleHandleA ("ntdll.dll"), "wine_get_version") != nullptr;
+   #else
+    return false;
+   #endif
+}
 
 /** The product's service settings pointed at a test server. */
 inline NewsfeedConfig configFor (const TestHttpServer& server, const juce::String& path = "api/newsfeed")

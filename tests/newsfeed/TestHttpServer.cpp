@@ -1,10 +1,50 @@
 #include "TestHttpServer.h"
 
 #include <cerrno>
-#include <sys/socket.h>
+#include <climits>
+
+#if JUCE_WINDOWS
+ #include <winsock2.h>
+#else
+ #include <sys/socket.h>
+#endif
 
 namespace ostrel::test
 {
+
+namespace
+{
+    /** Sends what the socket takes now: the count sent, 0 when it would
+        block, -1 when the client has gone. A client that hangs up early (an
+        oversized reply) must not raise SIGPIPE in the test process.
+    */
+    long sendSome (int socket, const char* data, size_t size)
+    {
+       #if JUCE_WINDOWS
+        const auto result = ::send ((SOCKET) socket, data, (int) juce::jmin (size, (size_t) INT_MAX), 0);
+
+        if (result == SOCKET_ERROR)
+            return WSAGetLastError() == WSAEWOULDBLOCK ? 0 : -1;
+       #else
+        const auto result = ::send (socket, data, size, MSG_NOSIGNAL);
+
+        if (result < 0)
+            return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
+       #endif
+
+        return (long) result;
+    }
+
+    /** Sends the end of the stream, so the client reads the whole reply. */
+    void finishSending (int socket)
+    {
+       #if JUCE_WINDOWS
+        ::shutdown ((SOCKET) socket, SD_SEND);
+       #else
+        ::shutdown (socket, SHUT_WR);
+       #endif
+    }
+}
 
 TestHttpServer::TestHttpServer()
     : juce::Thread ("Test HTTP server")
@@ -169,17 +209,15 @@ void TestHttpServer::answer (juce::StreamingSocket& client) const
         reply.write (body.getData(), body.getSize());
     }
 
-    // The client may hang up early (an oversized reply); that must not raise
-    // SIGPIPE in the test process.
     const auto* data = static_cast<const char*> (reply.getData());
     size_t sent = 0;
 
     while (sent < reply.getDataSize())
     {
-        const auto result = ::send (client.getRawSocketHandle(), data + sent, reply.getDataSize() - sent, MSG_NOSIGNAL);
+        const auto result = sendSome (client.getRawSocketHandle(), data + sent, reply.getDataSize() - sent);
 
         // Accepted sockets do not block: wait until the client has read some.
-        if (result < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (result == 0)
         {
             if (threadShouldExit() || client.waitUntilReady (false, 1000) < 0)
                 break;
@@ -187,7 +225,7 @@ void TestHttpServer::answer (juce::StreamingSocket& client) const
             continue;
         }
 
-        if (result <= 0)
+        if (result < 0)
             break;
 
         sent += (size_t) result;
@@ -195,7 +233,7 @@ void TestHttpServer::answer (juce::StreamingSocket& client) const
 
     // Closing at once could reset the connection and lose the reply's tail
     // in flight; finish sending, then wait for the client to hang up.
-    ::shutdown (client.getRawSocketHandle(), SHUT_WR);
+    finishSending (client.getRawSocketHandle());
     const auto deadline = juce::Time::getMillisecondCounter() + 3000;
     char discard[1024];
 

@@ -174,6 +174,9 @@ TEST (WebRequest, CancelledBeforehandNeverReachesTheServer)
 
 TEST (WebRequest, CancelEndsARequestToASilentServer)
 {
+    if (test::wineCannotEndASilentRequest())
+        GTEST_SKIP() << "Wine's WinINet does not end a request to a silent server";
+
     test::TestHttpServer server;
     server.setSilent();
     QX_WebRequestCanceller canceller;

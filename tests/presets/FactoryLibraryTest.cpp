@@ -116,7 +116,8 @@ TEST (FactoryLibrary, EveryPresetLoadsInRangeStaysBelowClippingAndDecays)
         ASSERT_NE (xml, nullptr);
         ASSERT_TRUE (xml->hasTagName (PluginStateFormat::rootElementName));
 
-        const auto name = juce::File::createFileWithoutCheckingPath ("/" + preset.relativePath).getFileNameWithoutExtension();
+        // Library paths use '/' on every system.
+        const auto name = preset.relativePath.fromLastOccurrenceOf ("/", false, false).upToLastOccurrenceOf (".", false, false);
         EXPECT_EQ (xml->getStringAttribute ("presetName"), name) << "the name inside matches the file name";
         EXPECT_TRUE (names.insert (name).second) << "names are unique";
         EXPECT_TRUE (preset.relativePath.startsWith (juce::String (FactoryLibrary::folderName) + "/"));

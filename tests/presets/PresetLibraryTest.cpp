@@ -111,7 +111,15 @@ TEST (PresetMenu, LinkLoopsAndLinksToTheDiskRootAreWalkedOnceAndEnd)
 
     // A link back up the tree, a second one into it, and a drive letter of a
     // compatibility prefix that points at the root of the disk.
-    ASSERT_TRUE (root.getChildFile ("Mine/Deeper").createSymbolicLink (root.getChildFile ("Mine/Deeper/Back to the top"), true));
+    const auto linked = root.getChildFile ("Mine/Deeper").createSymbolicLink (root.getChildFile ("Mine/Deeper/Back to the top"), true);
+
+   #if JUCE_WINDOWS
+    // Making a symbolic link takes a right Wine does not give.
+    if (! linked)
+        GTEST_SKIP() << "this system refuses to make symbolic links; the Linux build runs this";
+   #endif
+
+    ASSERT_TRUE (linked);
     ASSERT_TRUE (root.createSymbolicLink (root.getChildFile ("Mine/Deeper/Shared"), true));
     ASSERT_TRUE (juce::File ("/").createSymbolicLink (root.getChildFile ("z:"), true));
 

@@ -1,9 +1,15 @@
 #include "ProcessorTestHelpers.h"
 
-#include <fstream>
 #include <memory>
-#include <unistd.h>
 #include <vector>
+
+#if JUCE_WINDOWS
+ #include <windows.h>
+ #include <psapi.h>
+#else
+ #include <fstream>
+ #include <unistd.h>
+#endif
 
 namespace ostrel
 {
@@ -13,10 +19,16 @@ namespace
     /** The process's resident memory in bytes. */
     long long residentBytes()
     {
+       #if JUCE_WINDOWS
+        PROCESS_MEMORY_COUNTERS counters {};
+        GetProcessMemoryInfo (GetCurrentProcess(), &counters, sizeof (counters));
+        return (long long) counters.WorkingSetSize;
+       #else
         long long pages = 0, resident = 0;
         std::ifstream statm ("/proc/self/statm");
         statm >> pages >> resident;
         return resident * (long long) sysconf (_SC_PAGESIZE);
+       #endif
     }
 
     /** A prepared instance that has played a second at default settings. */

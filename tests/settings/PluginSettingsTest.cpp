@@ -29,7 +29,12 @@ TEST (PluginSettings, FirstStartCreatesFoldersAndADefaultFile)
     QX_PluginSettings settings;
     settings.readOrCreate();
 
-    const auto maker = home.getMakerFolder().getFullPathName();
+    // Folders are stored with the system's separator at the end.
+    const auto folder = [&home] (const char* path)
+    {
+        return juce::File::addTrailingSeparator (home.getMakerFolder().getChildFile (path).getFullPathName());
+    };
+
     EXPECT_TRUE (home.getMakerFolder().getChildFile ("Settings").isDirectory());
     EXPECT_TRUE (home.getMakerFolder().getChildFile ("MIDI/Kavrel TMX40").isDirectory());
     EXPECT_FALSE (home.getPresetFolder().exists()) << "the preset folder is only proposed, not created";
@@ -40,9 +45,9 @@ TEST (PluginSettings, FirstStartCreatesFoldersAndADefaultFile)
 
     const std::pair<const char*, juce::String> expected[] {
         { "pluginName", "Kavrel TMX40" }, { "settingsVersion", "3" },
-        { "presetsPath", maker + "/Presets/Kavrel TMX40/" }, { "samplesPath", maker + "/Samples/Kavrel TMX40/" },
-        { "settingsPath", maker + "/Settings/" }, { "irFilesPath", maker + "/IRs/Kavrel TMX40/" },
-        { "midiMapsPath", maker + "/MIDI/Kavrel TMX40/" }, { "newsfeedDisabled", "0" },
+        { "presetsPath", folder ("Presets/Kavrel TMX40") }, { "samplesPath", folder ("Samples/Kavrel TMX40") },
+        { "settingsPath", folder ("Settings") }, { "irFilesPath", folder ("IRs/Kavrel TMX40") },
+        { "midiMapsPath", folder ("MIDI/Kavrel TMX40") }, { "newsfeedDisabled", "0" },
         { "usingLegacyParameters", "0" }, { "guiSizeSaved", "0" }, { "savedWidth", "960" }, { "savedHeight", "540" },
     };
 

@@ -23,10 +23,19 @@ namespace
             gui->onClose = [this] { ++closes; };
         }
 
+        /** Clicks and waits until the click has been handled: it arrives as
+            a message, and one posted after it runs once it has. (A fixed
+            wait is too short where the system is slow to deliver, as under
+            Wine.)
+        */
         void click (juce::Button& button)
         {
             button.triggerClick();
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (40);
+            auto handled = std::make_shared<bool> (false);
+            juce::MessageManager::callAsync ([handled] { *handled = true; });
+
+            for (int i = 0; i < 500 && ! *handled; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
         }
 
         std::unique_ptr<juce::XmlElement> savedFile() const
@@ -54,12 +63,14 @@ TEST_F (SettingsWindow, AChosenPresetsFolderIsSavedWithATrailingSlashAndUsedByLa
     click (gui->presetsRow.chooserButton);
     EXPECT_EQ (dialogs.askedTitle, "Select new path...");
     EXPECT_EQ (dialogs.startingFolder, juce::File::getSpecialLocation (juce::File::userHomeDirectory));
-    EXPECT_EQ (gui->presetsRow.pathField.getText(), chosen.getFullPathName() + "/");
+    // Folders are shown and stored with the system's separator at the end.
+    const auto chosenText = chosen.getFullPathName() + juce::File::getSeparatorString();
+    EXPECT_EQ (gui->presetsRow.pathField.getText(), chosenText);
 
     click (gui->saveButton);
 
     ASSERT_NE (savedFile(), nullptr);
-    EXPECT_EQ (savedFile()->getStringAttribute ("presetsPath"), chosen.getFullPathName() + "/");
+    EXPECT_EQ (savedFile()->getStringAttribute ("presetsPath"), chosenText);
     EXPECT_EQ (dialogs.notices, juce::StringArray ("saved: Please, restart your DAW to apply the new saved settings."));
     EXPECT_EQ (closes, 1);
 

@@ -1,0 +1,75 @@
+#!/bin/sh
+# The standalone app under Wine, in the private X display this runs in
+# (tools/with-display.sh): its window appears with the panel drawn in it, a
+# screenshot of it is kept, and the app quits cleanly, exit code 0, when
+# Windows asks its window to close:
+#   standalone.sh WINE_PREFIX KavrelTMX40.exe SCREENSHOT.png
+set -eu
+
+prefix="$1"
+app="$2"
+screenshot="$3"
+root="$(cd "$(dirname "$0")/../../.." && pwd)"
+log="$(mktemp)"
+title="Kavrel TMX40"
+
+# Wine's own background programs start again in this display: ones left from
+# an earlier test know no display, or one that has gone.
+WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true
+trap 'WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true; rm -f "$log"' EXIT
+
+"$root/tools/with-wine.sh" "$prefix" "$app" > "$log" 2>&1 &
+pid=$!
+
+window=""
+for _ in $(seq 1 120); do
+    window="$(xwininfo -name "$title" 2> /dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    [ -n "$window" ] && break
+
+    if ! kill -0 "$pid" 2> /dev/null; then
+        echo "the app ended before its window appeared:"
+        cat "$log"
+        exit 1
+    fi
+
+    sleep 0.5
+done
+
+if [ -z "$window" ]; then
+    echo "no window named \"$title\" within a minute:"
+    cat "$log"
+    kill "$pid"
+    exit 1
+fi
+
+xwininfo -id "$window" | grep -E "Width|Height"
+# The panel is drawn once its art is decoded, a moment after the window maps.
+sleep 3
+xwd -silent -id "$window" | convert xwd:- "png:$screenshot"
+colours="$(convert "$screenshot" -format %k info:)"
+echo "screenshot: $screenshot, $colours colours"
+
+if [ "$colours" -lt 200 ]; then
+    echo "the window shows no panel"
+    kill "$pid"
+    exit 1
+fi
+
+"$root/tools/with-wine.sh" "$prefix" taskkill /im KavrelTMX40.exe
+
+for _ in $(seq 1 60); do
+    kill -0 "$pid" 2> /dev/null || break
+    sleep 0.5
+done
+
+if kill -0 "$pid" 2> /dev/null; then
+    echo "the app did not quit within half a minute of being asked to"
+    kill "$pid"
+    exit 1
+fi
+
+status=0
+wait "$pid" || status=$?
+echo "the app quit with exit code $status"
+cat "$log"
+[ "$status" -eq 0 ]

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Runs a Windows program under Wine in a private prefix:
+#   tools/with-wine.sh PREFIX_FOLDER PROGRAM.exe [ARGUMENTS...]
+# The Windows build's tests run through it (CMAKE_CROSSCOMPILING_EMULATOR), as
+# the ARM build's run through qemu. The first run creates the prefix, without
+# the offers to download Wine's .NET and browser engines. Wine's server and
+# its background services are started with no terminal and no output of their
+# own: started by a test, they would keep the test's output open after it
+# ends, and ctest would wait for them. They stay up for a few minutes after
+# the last program, so each test does not pay for a fresh start; the test
+# command stops them when the tests end (wineserver -k). Wine delivers a
+# program's messages and timers only where it can reach an X display, so the
+# test command runs the Windows tests inside one (tools/with-display.sh).
+set -euo pipefail
+
+if [ $# -lt 2 ]; then
+    echo "usage: $0 PREFIX_FOLDER PROGRAM [ARGUMENTS...]" >&2
+    exit 2
+fi
+
+# Debian's 64-bit loader itself: its 'wine' front end asks for the 32-bit
+# Wine on every start, which these programs do not need.
+wine=/usr/lib/wine/wine64
+if [ ! -x "$wine" ]; then
+    echo "Wine is missing: run tools/install-dependencies.sh --windows" >&2
+    exit 1
+fi
+
+mkdir -p "$1"
+export WINEPREFIX="$(cd "$1" && pwd)"
+shift
+export WINEDEBUG="${WINEDEBUG:--all}"
+export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# One creation at a time, when tests start in parallel on a new prefix. (What
+# starts here must not hold the lock's file open: the server outlives this.)
+(
+    flock 9
+    # Refused when this prefix's server is up already.
+    wineserver -p300 < /dev/null > /dev/null 2>&1 9>&- || true
+    "$wine" cmd /c exit < /dev/null > /dev/null 2>&1 9>&-
+) 9> "$WINEPREFIX.lock"
+
+exec "$wine" "$@"
