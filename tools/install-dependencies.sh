@@ -78,8 +78,10 @@ needs_sources=0
 if [ "${1:-}" = --windows ] || [ "${1:-}" = --tests ]; then
     if [ ! -f "$sources_entry" ] && ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d; then
         codename="$(. /etc/os-release && echo "$VERSION_CODENAME")"
-        printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-            "$codename" | run_as_root tee "$sources_entry" > /dev/null
+        # The mirror the machine already uses for the release's packages.
+        mirror="$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | grep -v security | head -n 1)"
+        printf 'Types: deb-src\nURIs: %s\nSuites: %s\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+            "${mirror:-http://deb.debian.org/debian}" "$codename" | run_as_root tee "$sources_entry" > /dev/null
         needs_sources=1
     fi
 fi
