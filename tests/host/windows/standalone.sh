@@ -21,9 +21,22 @@ trap 'WINEPREFIX="$prefix" wineserver -k 2> /dev/null || true; rm -f "$log"' EXI
 "$root/tools/with-wine.sh" "$prefix" "$app" > "$log" 2>&1 &
 pid=$!
 
+# The app's window: the one of its name big enough to hold the panel (while
+# the app starts, Wine shows a window of the same name a pixel wide, which it
+# then takes away).
+app_window() {
+    xwininfo -root -tree 2> /dev/null | grep "\"$title\":" | awk '{
+        for (i = 1; i <= NF; ++i)
+            if ($i ~ /^[0-9]+x[0-9]+[+-]/) {
+                split ($i, size, /[x+-]/)
+                if (size[1] >= 400 && size[2] >= 200) { print $1; exit }
+            }
+    }'
+}
+
 window=""
 for _ in $(seq 1 120); do
-    window="$(xwininfo -name "$title" 2> /dev/null | sed -n 's/.*Window id: \(0x[0-9a-f]*\).*/\1/p')"
+    window="$(app_window)"
     [ -n "$window" ] && break
 
     if ! kill -0 "$pid" 2> /dev/null; then
@@ -36,15 +49,16 @@ for _ in $(seq 1 120); do
 done
 
 if [ -z "$window" ]; then
-    echo "no window named \"$title\" within a minute:"
+    echo "no window named \"$title\" the panel's size within a minute:"
     cat "$log"
     kill "$pid"
     exit 1
 fi
 
-xwininfo -id "$window" | grep -E "Width|Height"
 # The panel is drawn once its art is decoded, a moment after the window maps.
 sleep 3
+window="$(app_window)"
+xwininfo -id "$window" | grep -E "Width|Height"
 xwd -silent -id "$window" | convert xwd:- "png:$screenshot"
 colours="$(convert "$screenshot" -format %k info:)"
 echo "screenshot: $screenshot, $colours colours"
