@@ -1,4 +1,4 @@
-#include <juce_audio_formats/juce_audio_formats.h>
+#include "tests/host/RenderedWav.h"
 
 #include <gtest/gtest.h>
 
@@ -30,22 +30,6 @@ namespace
         }
 
         return cases;
-    }
-
-    juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate)
-    {
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
-        juce::AudioBuffer<float> audio;
-
-        if (reader != nullptr)
-        {
-            sampleRate = reader->sampleRate;
-            audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&audio, 0, (int) reader->lengthInSamples, 0, true, true);
-        }
-
-        return audio;
     }
 
     /** Renders a case with this build's renderer; returns its output text on failure. */
@@ -132,9 +116,11 @@ TEST (WindowsRender, EchoTimesAndLevelsAgreeWithTheLinuxRender)
         juce::TemporaryFile hereFile (".wav");
         ASSERT_EQ (renderHere (c, hereFile.getFile()), juce::String());
 
-        double referenceRate = 0.0, hereRate = 0.0;
-        const auto reference = readWav (juce::File (KAVREL_LINUX_RENDERS).getChildFile (c.name + ".wav"), referenceRate);
-        const auto here = readWav (hereFile.getFile(), hereRate);
+        const auto referenceWav = test::readWav (juce::File (KAVREL_LINUX_RENDERS).getChildFile (c.name + ".wav"));
+        const auto hereWav = test::readWav (hereFile.getFile());
+        const auto& reference = referenceWav.audio;
+        const auto& here = hereWav.audio;
+        const auto referenceRate = referenceWav.sampleRate, hereRate = hereWav.sampleRate;
         ASSERT_GT (reference.getNumSamples(), 0) << "no Linux render";
         ASSERT_EQ (here.getNumSamples(), reference.getNumSamples());
         ASSERT_EQ (here.getNumChannels(), reference.getNumChannels());

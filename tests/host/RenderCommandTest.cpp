@@ -1,4 +1,5 @@
 #include "tests/common/TemporaryHome.h"
+#include "tests/host/RenderedWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -39,30 +40,6 @@ namespace
         return { (int) process.getExitCode(), output };
     }
 
-    struct Wav
-    {
-        double sampleRate = 0.0;
-        int numChannels = 0;
-        juce::AudioBuffer<float> audio;
-    };
-
-    Wav readWav (const juce::File& file)
-    {
-        Wav wav;
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatReader> reader (format.createReaderFor (file.createInputStream().release(), true));
-
-        if (reader != nullptr)
-        {
-            wav.sampleRate = reader->sampleRate;
-            wav.numChannels = (int) reader->numChannels;
-            wav.audio.setSize ((int) reader->numChannels, (int) reader->lengthInSamples);
-            reader->read (&wav.audio, 0, (int) reader->lengthInSamples, 0, true, true);
-        }
-
-        return wav;
-    }
-
     float toneSample (int i)
     {
         return 0.5f * std::sin (0.05f * (float) i);
@@ -83,7 +60,7 @@ namespace
     }
 
     /** The largest difference between the rendered channels and the tone. */
-    float distanceFromTone (const Wav& wav)
+    float distanceFromTone (const test::Wav& wav)
     {
         float distance = 0.0f;
 
@@ -105,7 +82,7 @@ TEST (RenderCommand, RendersTheDemoThroughTheVst3)
     EXPECT_TRUE (result.output.contains ("peak")) << result.output;
     EXPECT_TRUE (result.output.contains ("real-time factor")) << result.output;
 
-    const auto wav = readWav (output.getFile());
+    const auto wav = test::readWav (output.getFile());
     EXPECT_EQ (wav.sampleRate, 44100.0);
     EXPECT_EQ (wav.numChannels, 2);
     EXPECT_EQ (wav.audio.getNumSamples(), (int) (6.0 * 44100.0) + 44100) << "demo plus a one-second tail";
@@ -156,7 +133,7 @@ TEST (RenderCommand, ProcessesAnInputFile)
                                   "-t", "0.5", "--set", "POWER=0" });
     ASSERT_EQ (result.exitCode, 0) << result.output;
 
-    const auto wav = readWav (output.getFile());
+    const auto wav = test::readWav (output.getFile());
     EXPECT_EQ (wav.sampleRate, 48000.0);
     ASSERT_EQ (wav.audio.getNumSamples(), 4800 + 24000);
 
@@ -194,7 +171,7 @@ TEST (RenderCommand, StartsFromAPresetFileThatSettingsThenChange)
         const auto result = render (arguments);
         ASSERT_EQ (result.exitCode, 0) << result.output;
 
-        const auto distance = distanceFromTone (readWav (output.getFile()));
+        const auto distance = distanceFromTone (test::readWav (output.getFile()));
 
         if (c.passesUnchanged)
             EXPECT_LT (distance, 1.0e-4f) << arguments.joinIntoString (" ");
@@ -223,7 +200,7 @@ TEST (RenderCommand, RendersWithTheSameSeedAreTheSameBits)
             arguments.addArray (seed);
             const auto result = render (arguments);
             EXPECT_EQ (result.exitCode, 0) << result.output;
-            return readWav (output.getFile()).audio;
+            return test::readWav (output.getFile()).audio;
         };
 
         const auto differs = [] (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
