@@ -6,11 +6,11 @@
     wrapper then finds no bound and returns no instance. The instantiate here
     first restates the block lengths as 4-byte atom:Int.
 
-    Audacity 3.2 also applies nothing of a preset but port values, so the
-    bundle has one port of its own beside the framework's, "factory_preset"
-    (see Lv2FactoryPresets.h): each instance here holds the framework's
-    instance and that port, and loads the chosen factory preset before the
-    block that first sees the port's new value. The editor reaches the
+    Audacity 3.2 also sets nothing but port values, so the bundle has the
+    parameters once more as ports of its own beside the framework's (see
+    Lv2ParameterPorts.h): each instance here holds the framework's instance
+    and those ports, and hands their changes to the framework as the
+    messages a host sends for a parameter. The editor reaches the
     framework's instance through instance-access, so the editor's entry point
     hands it the framework's instance instead of this one.
 
@@ -21,10 +21,9 @@
     framework's descriptors with the functions above in front.
 */
 
-#include "presets/FactoryLibrary.h"
 #include "processor/Lv2Features.h"
 #include "processor/Lv2ExternalEditor.h"
-#include "processor/Lv2FactoryPresets.h"
+#include "processor/Lv2ParameterPorts.h"
 
 #include <lv2/atom/atom.h>
 #include <lv2/buf-size/buf-size.h>
@@ -36,8 +35,6 @@
 #include <lv2/urid/urid.h>
 
 #include <algorithm>
-#include <atomic>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -171,46 +168,16 @@ namespace
     }
 
     //==============================================================================
-    /** The factory presets' states as the framework's wrapper restores them,
-        in the order of the library's index (the port's value N is the N-th);
-        built once per process, on the first instantiation.
-    */
-    const std::vector<std::string>& factoryPresetStates()
-    {
-        static const auto states = []
-        {
-            std::vector<std::string> result;
-
-            for (const auto& preset : FactoryLibrary::getPresets())
-            {
-                const auto xml = juce::XmlDocument::parse (juce::String::fromUTF8 (static_cast<const char*> (preset.data), (int) preset.size));
-                result.push_back (xml != nullptr ? Lv2FactoryPresets::stateTextFor (*xml).toStdString() : std::string());
-            }
-
-            return result;
-        }();
-
-        return states;
-    }
-
     /** What a host holds as the plug-in's instance: the framework's, and the
-        factory preset port beside it.
+        parameter ports beside it.
     */
     struct Instance
     {
-        LV2_Handle framework = nullptr;
-        LV2_URID stateKey = 0, stringType = 0;
-        const float* presetPort = nullptr;
+        Instance (LV2_Handle frameworkInstance, const LV2_URID_Map& map)
+            : framework (frameworkInstance), parameterPorts (map, JucePlugin_LV2URI) {}
 
-        /** The port's value last acted on; audio thread. */
-        int presetShown = 0;
-
-        /** Set by a host restoring a state (a project, its own preset, which
-            may set the port too): the next block takes the port's value as
-            already loaded, so a reopened project keeps its sound instead of
-            the preset it once started from.
-        */
-        std::atomic<bool> adoptPortValue { false };
+        LV2_Handle framework;
+        Lv2ParameterPorts parameterPorts;
     };
 
     Instance& instanceOf (LV2_Handle handle)
@@ -226,44 +193,9 @@ namespace
         return *static_cast<const LV2_State_Interface*> (framework().extension_data (LV2_STATE__interface));
     }
 
-    /** Loads the N-th factory preset through the framework's own state
-        restore, as a host's LV2 preset would; on the audio thread, before the
-        block that first sees the port's new value. Like any state restore it
-        allocates, so it happens only when the host changes the port: a user
-        choosing a preset.
-    */
-    void loadFactoryPreset (Instance& instance, int number)
-    {
-        const auto& states = factoryPresetStates();
-
-        if (number < 1 || number > (int) states.size() || states[(size_t) number - 1].empty())
-            return;
-
-        struct Source
-        {
-            const Instance& instance;
-            const std::string& state;
-        } source { instance, states[(size_t) number - 1] };
-
-        const auto retrieve = [] (LV2_State_Handle handle, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void*
-        {
-            const auto& from = *static_cast<const Source*> (handle);
-
-            if (key != from.instance.stateKey)
-                return nullptr;
-
-            *size = from.state.size() + 1;
-            *type = from.instance.stringType;
-            *flags = LV2_STATE_IS_POD | LV2_STATE_IS_PORTABLE;
-            return from.state.c_str();
-        };
-
-        frameworkState().restore (instance.framework, retrieve, &source, 0, nullptr);
-    }
-
     //==============================================================================
-    /** Creates the framework's instance and the port beside it. Called by the
-        host on a thread other than its audio thread.
+    /** Creates the framework's instance and the ports beside it. Called by
+        the host on a thread other than its audio thread.
     */
     LV2_Handle instantiate (const LV2_Descriptor*, double sampleRate, const char* bundlePath, const LV2_Feature* const* hostFeatures)
     {
@@ -274,56 +206,33 @@ namespace
 
         // The framework's instance exists only with the host's urid:map.
         const auto* map = static_cast<const LV2_URID_Map*> (findLv2FeatureData (hostFeatures, LV2_URID__map));
-
-        // Built here, so that the audio thread never builds them.
-        factoryPresetStates();
-
-        auto* instance = new Instance();
-        instance->framework = handle;
-        instance->stateKey = map->map (map->handle, Lv2FactoryPresets::stateKeyFor (JucePlugin_LV2URI).toRawUTF8());
-        instance->stringType = map->map (map->handle, LV2_ATOM__String);
-        return instance;
+        return new Instance (handle, *map);
     }
 
-    /** Keeps the factory preset port's value and hands every other port to
-        the framework. Called by the host on its audio thread or while it does
-        not run the instance.
+    /** Keeps the parameter ports and the host's atom input, and hands every
+        port to the framework. Called by the host on its audio thread or
+        while it does not run the instance.
     */
     void connectPort (LV2_Handle handle, uint32_t port, void* data)
     {
         auto& instance = instanceOf (handle);
 
-        if (port == Lv2FactoryPresets::portIndex)
-            instance.presetPort = static_cast<const float*> (data);
-        else
+        if (! instance.parameterPorts.connect (port, data) || port == Lv2ParameterPorts::frameworkControlInputIndex)
             framework().connect_port (instance.framework, port, data);
     }
 
     void activate (LV2_Handle handle)     { framework().activate (instanceOf (handle).framework); }
     void deactivate (LV2_Handle handle)   { framework().deactivate (instanceOf (handle).framework); }
 
-    /** Loads a newly chosen factory preset, then processes the block through
-        the framework. Audio thread.
+    /** Hands the framework the block's messages with the parameter ports'
+        changes in front, then processes the block through it. Audio thread.
     */
     void run (LV2_Handle handle, uint32_t numSamples)
     {
         auto& instance = instanceOf (handle);
-
-        if (instance.presetPort != nullptr)
-        {
-            const auto chosen = (int) std::lround (*instance.presetPort);
-
-            if (instance.adoptPortValue.exchange (false))
-            {
-                instance.presetShown = chosen;
-            }
-            else if (chosen != instance.presetShown)
-            {
-                instance.presetShown = chosen;
-                loadFactoryPreset (instance, chosen);
-            }
-        }
-
+        const auto* controlInput = instance.parameterPorts.controlInputForBlock();
+        framework().connect_port (instance.framework, Lv2ParameterPorts::frameworkControlInputIndex,
+                                  const_cast<LV2_Atom_Sequence*> (controlInput));
         framework().run (instance.framework, numSamples);
     }
 
@@ -338,7 +247,7 @@ namespace
     }
 
     /** Hands the host's state calls on to the framework's instance; a
-        restore also tells the next block to adopt the port's value. Called by
+        restore also tells the next block to adopt the ports' values. Called by
         the host on a thread other than its audio thread, never during run().
     */
     const LV2_State_Interface stateInterface
@@ -351,7 +260,7 @@ namespace
         {
             auto& instance = instanceOf (handle);
             const auto status = frameworkState().restore (instance.framework, retrieve, state, flags, features);
-            instance.adoptPortValue = true;
+            instance.parameterPorts.adoptPortValues();
             return status;
         }
     };

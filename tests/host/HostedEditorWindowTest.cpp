@@ -226,12 +226,7 @@ TEST_P (HostedEditorWindow, OpensResizesAndClosesTwentyTimesWhileAudioAndAutomat
     ASSERT_NE (loaded.instance, nullptr);
     auto& plugin = *loaded.instance;
 
-    juce::AudioProcessorParameter* delay = nullptr;
-
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == "Delay")
-            delay = parameter;
-
+    auto* delay = test::findParameter (plugin, "Delay");
     ASSERT_NE (delay, nullptr);
     AudioThread audio (plugin, delay);
 
@@ -483,12 +478,7 @@ TEST_P (HostedEditorWindow, OnlyTheUsersEditsTellTheHostItsProjectChanged)
 
     juce::MemoryBlock state;
     plugin.getStateInformation (state);
-    juce::AudioProcessorParameter* delay = nullptr;
-
-    for (auto* parameter : plugin.getParameters())
-        if (parameter->getName (100) == "Delay")
-            delay = parameter;
-
+    auto* delay = test::findParameter (plugin, "Delay");
     ASSERT_NE (delay, nullptr);
 
     // The host's own doings: automation and a restored project.

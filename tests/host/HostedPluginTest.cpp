@@ -1,3 +1,4 @@
+#include "parameters/ParameterTable.h"
 #include "tests/host/LoadedPlugin.h"
 
 #include <gtest/gtest.h>
@@ -10,18 +11,9 @@ namespace ostrel
 namespace
 {
     using test::Format;
+    using test::findParameter;
     using test::load;
     using test::nameOf;
-
-    juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
-    {
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (100) == name)
-                return parameter;
-
-        ADD_FAILURE() << "no parameter named " << name;
-        return nullptr;
-    }
 
     /** Lets the host's message loop deliver what the plug-in announced
         asynchronously, such as a new latency.
@@ -101,21 +93,14 @@ TEST_P (HostedPlugin, HostSeesTheParameterList)
     };
 
     // Both wrappers add the host bypass parameter, and LV2 hosts show the
-    // bundle's factory preset port as one more, resting on "keep the current
-    // sound". VST3 hosts see the list in host order and ask the plug-in for
-    // its value texts and step counts; LV2 hosts order the list as they like
-    // and have no text callback, so there only names, defaults and values are
-    // checked.
+    // bundle's parameter ports as well. VST3 hosts see the list in host
+    // order and ask the plug-in for its value texts and step counts; LV2
+    // hosts order the list as they like and have no text callback, so there
+    // only names, defaults and values are checked, of the properties and of
+    // the ports alike.
     const auto isVst3 = GetParam() == Format::vst3;
     const auto& parameters = loaded.instance->getParameters();
-    ASSERT_EQ (parameters.size(), isVst3 ? 20 : 21);
-
-    if (! isVst3)
-    {
-        auto* presetPort = findParameter (*loaded.instance, "Factory preset");
-        ASSERT_NE (presetPort, nullptr);
-        EXPECT_EQ (presetPort->getValue(), 0.0f);
-    }
+    ASSERT_EQ (parameters.size(), isVst3 ? 20 : 39);
 
     for (int i = 0; i < 19; ++i)
     {
@@ -127,7 +112,14 @@ TEST_P (HostedPlugin, HostSeesTheParameterList)
         EXPECT_NEAR (parameter->getValue(), row.normalisedDefault, 1.0e-4f) << row.name;
 
         if (! isVst3)
+        {
+            auto* port = test::findParameterPort (*loaded.instance, ostrel::ParameterTable::at ((ostrel::ParameterIndex) i).id);
+            ASSERT_NE (port, nullptr) << "no parameter port for " << row.name;
+            EXPECT_EQ (port->getName (100), row.name);
+            EXPECT_NEAR (port->getDefaultValue(), row.normalisedDefault, 1.0e-4f) << row.name;
+            EXPECT_NEAR (port->getValue(), row.normalisedDefault, 1.0e-4f) << row.name;
             continue;
+        }
 
         // Hosts trim trailing blanks of value texts; compare without them.
         if (row.text != nullptr)

@@ -50,4 +50,42 @@ inline LoadedPlugin load (Format format, double sampleRate = 48000.0, int blockS
     return loaded;
 }
 
+/** The identifier the framework's hosting gives a parameter: for an LV2
+    property its URI, for an LV2 port "sym:" and the port's symbol.
+*/
+inline juce::String identifierOf (juce::AudioProcessorParameter& parameter)
+{
+    auto* hosted = dynamic_cast<juce::HostedAudioProcessorParameter*> (&parameter);
+    return hosted != nullptr ? hosted->getParameterID() : juce::String();
+}
+
+/** A parameter by its name; fails the test when there is none. An LV2 host
+    lists each parameter twice under one name, as the plug-in's property and
+    as its parameter port (for hosts that set only ports): this finds the
+    property, which the tests set, as it finds a VST3 host's only one.
+*/
+inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+{
+    juce::AudioProcessorParameter* found = nullptr;
+
+    for (auto* parameter : plugin.getParameters())
+        if (parameter->getName (100) == name && (found == nullptr || ! identifierOf (*parameter).startsWith ("sym:")))
+            found = parameter;
+
+    if (found == nullptr)
+        ADD_FAILURE() << "no parameter named " << name;
+
+    return found;
+}
+
+/** The LV2 parameter port of this symbol, or nullptr. */
+inline juce::AudioProcessorParameter* findParameterPort (juce::AudioPluginInstance& plugin, const juce::String& symbol)
+{
+    for (auto* parameter : plugin.getParameters())
+        if (identifierOf (*parameter) == "sym:" + symbol)
+            return parameter;
+
+    return nullptr;
+}
+
 } // namespace ostrel::test

@@ -1,7 +1,10 @@
+#include "parameters/ParameterTable.h"
 #include "tests/host/Lv2TestHost.h"
 
 #include <juce_core/juce_core.h>
+#include <lv2/port-props/port-props.h>
 #include <lv2/presets/presets.h>
+#include <lv2/units/units.h>
 
 #include <algorithm>
 #include <cctype>
@@ -9,16 +12,20 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <sstream>
 #include <thread>
 
 /*  The built LV2 bundle in a host of our own on the system's lilv, as hosts
     outside the framework load it: the ways hosts give their block lengths,
-    the echo coming through, the factory presets (as LV2 presets and through
-    the factory preset port), the plug-in's type, and the state-changed
-    notice, which must not come while the host itself changes the plug-in's
-    state.
+    the echo coming through, the factory presets (as LV2 presets and as the
+    port values alone that Audacity applies of them), the parameter ports,
+    the plug-in's type, and the state-changed notice, which must not come
+    while the host itself changes the plug-in's state.
 */
 namespace ostrel
 {
@@ -460,20 +467,39 @@ namespace
         });
     }
 
-    /** Checks that the plug-in holds a preset file's sound: its name and each
-        value exactly as the file holds it, as the plug-in's own preset menu
-        would load it, read from the state the plug-in stores.
-    */
-    void expectHoldsPreset (Instance& plugin, const juce::XmlElement& preset)
+    /** The plug-in's state as it stores it for a host, opened to its XML. */
+    std::unique_ptr<juce::XmlElement> storedState (Instance& plugin)
     {
         const auto stored = plugin.storeStringProperties();
         const auto text = stored.find (std::string (KAVREL_LV2_URI) + ":StateString");
-        ASSERT_NE (text, stored.end()) << "the plug-in stored no state";
+        EXPECT_NE (text, stored.end()) << "the plug-in stored no state";
 
-        const auto saved = openStoredState (text->second);
-        ASSERT_NE (saved, nullptr) << "the stored state does not open";
+        auto saved = text != stored.end() ? openStoredState (text->second) : nullptr;
+        EXPECT_NE (saved, nullptr) << "the stored state does not open";
+        return saved;
+    }
 
-        EXPECT_EQ (saved->getStringAttribute ("presetName"), preset.getStringAttribute ("presetName"));
+    /** How a preset reached the plug-in: as its whole state, which holds the
+        values exactly as the file does and the preset's name, or as port
+        values alone, in real units, which come back to within a float's
+        rounding and leave the name as it was.
+    */
+    enum class PresetRoute { state, portValues };
+
+    /** Checks that the plug-in holds a preset file's sound, read from the
+        state the plug-in stores: each value as the file holds it, and its
+        name where the route carries one.
+    */
+    void expectHoldsPreset (Instance& plugin, const juce::XmlElement& preset, PresetRoute route = PresetRoute::state)
+    {
+        const auto saved = storedState (plugin);
+        ASSERT_NE (saved, nullptr);
+
+        if (route == PresetRoute::state)
+        {
+            EXPECT_EQ (saved->getStringAttribute ("presetName"), preset.getStringAttribute ("presetName"));
+        }
+
         int values = 0;
 
         for (int i = 0; i < preset.getNumAttributes(); ++i)
@@ -483,20 +509,19 @@ namespace
             if (attribute == "presetName" || attribute.endsWith ("Version"))
                 continue;
 
-            EXPECT_EQ (storedValue (*saved, attribute), storedValue (preset, attribute)) << attribute;
+            if (route == PresetRoute::state)
+            {
+                EXPECT_EQ (storedValue (*saved, attribute), storedValue (preset, attribute)) << attribute;
+            }
+            else
+            {
+                EXPECT_NEAR (storedValue (*saved, attribute), storedValue (preset, attribute), 1.0e-6f) << attribute;
+            }
+
             ++values;
         }
 
         EXPECT_EQ (values, 18) << "the preset file does not hold every parameter but HQ";
-    }
-
-    /** The number the factory preset port gives a shipped preset: its place
-        in the library's index, from 1.
-    */
-    float portNumberOf (const std::string& path)
-    {
-        const auto shipped = shippedPresets();
-        return (float) (std::find (shipped.begin(), shipped.end(), path) - shipped.begin() + 1);
     }
 
     class Lv2FactoryPreset : public testing::TestWithParam<std::string> {};
@@ -529,7 +554,7 @@ namespace
         expectHoldsPreset (plugin, *preset);
     }
 
-    TEST_P (Lv2FactoryPreset, LoadsThroughTheFactoryPresetPort)
+    TEST_P (Lv2FactoryPreset, LoadsFromThePortValuesAlone)
     {
         const auto preset = readPresetFile (GetParam());
         ASSERT_NE (preset, nullptr);
@@ -537,16 +562,24 @@ namespace
         const auto bundle = loadBuiltBundle();
         ASSERT_NE (bundle->plugin, nullptr);
 
+        const auto listed = listPresets (*bundle);
+        const auto found = listed.find (hostLabelFor (GetParam()));
+        ASSERT_NE (found, listed.end());
+
+        // As Audacity applies an LV2 preset: a new instance for the effect,
+        // the preset's port values set, and nothing of its state handed over.
         UridTable urids;
         Instance plugin (*bundle, urids, standardBounds(), sampleRate);
         ASSERT_TRUE (plugin.exists());
-        moveEveryParameterAway (plugin, findWritableParameters (*bundle, urids));
 
-        // As Audacity applies a factory preset: only the port's value changes.
-        plugin.setControl ("factory_preset", portNumberOf (GetParam()));
+        const Node presetUri (bundle->world, found->second.c_str());
+        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        ASSERT_NE (state, nullptr);
+        EXPECT_EQ (lilv_state_get_num_properties (state.get()), 1u) << "the preset carries the whole state too";
+        plugin.applyPortValuesOf (state.get());
         playPaced (plugin, 3);
 
-        expectHoldsPreset (plugin, *preset);
+        expectHoldsPreset (plugin, *preset, PresetRoute::portValues);
     }
 
     INSTANTIATE_TEST_SUITE_P (Factory, Lv2FactoryPreset, testing::ValuesIn (shippedPresets()),
@@ -561,36 +594,144 @@ namespace
                                   return name;
                               });
 
-    TEST (Lv2Presets, TheFactoryPresetPortNumbersEveryPresetInTheLibrarysOrder)
+    //==============================================================================
+    /** The parameter ports' description, as a host of ports alone reads it. */
+    struct PortDescription
     {
-        const auto bundle = loadBuiltBundle();
-        ASSERT_NE (bundle->plugin, nullptr);
-
-        const Node symbol (lilv_new_string (bundle->world, "factory_preset"));
-        const auto* port = lilv_plugin_get_port_by_symbol (bundle->plugin, symbol.node);
-        ASSERT_NE (port, nullptr) << "no factory_preset port";
-
+        uint32_t index;
+        std::string name;
+        float minimum, maximum, defaultValue;
+        std::set<std::string> properties;
+        std::string unit;
         std::map<float, std::string> choices;
-        auto* points = lilv_port_get_scale_points (bundle->plugin, port);
+    };
+
+    std::optional<PortDescription> describePort (const Bundle& bundle, const char* symbol)
+    {
+        const Node symbolNode (lilv_new_string (bundle.world, symbol));
+        const auto* port = lilv_plugin_get_port_by_symbol (bundle.plugin, symbolNode.node);
+
+        if (port == nullptr)
+            return std::nullopt;
+
+        PortDescription description;
+        description.index = lilv_port_get_index (bundle.plugin, port);
+
+        const Node name (lilv_port_get_name (bundle.plugin, port));
+        description.name = name.node != nullptr ? lilv_node_as_string (name.node) : "";
+
+        LilvNode *defaultValue = nullptr, *minimum = nullptr, *maximum = nullptr;
+        lilv_port_get_range (bundle.plugin, port, &defaultValue, &minimum, &maximum);
+        const Node defaultNode (defaultValue), minimumNode (minimum), maximumNode (maximum);
+        description.defaultValue = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : NAN;
+        description.minimum = minimum != nullptr ? lilv_node_as_float (minimum) : NAN;
+        description.maximum = maximum != nullptr ? lilv_node_as_float (maximum) : NAN;
+
+        auto* properties = lilv_port_get_properties (bundle.plugin, port);
+
+        LILV_FOREACH (nodes, i, properties)
+            description.properties.insert (lilv_node_as_uri (lilv_nodes_get (properties, i)));
+
+        lilv_nodes_free (properties);
+
+        const Node unitKey (bundle.world, LV2_UNITS__unit);
+        auto* units = lilv_port_get_value (bundle.plugin, port, unitKey.node);
+
+        LILV_FOREACH (nodes, i, units)
+            description.unit = lilv_node_as_uri (lilv_nodes_get (units, i));
+
+        lilv_nodes_free (units);
+
+        auto* points = lilv_port_get_scale_points (bundle.plugin, port);
 
         LILV_FOREACH (scale_points, i, points)
         {
             const auto* point = lilv_scale_points_get (points, i);
-            choices.emplace (lilv_node_as_float (lilv_scale_point_get_value (point)),
-                             lilv_node_as_string (lilv_scale_point_get_label (point)));
+            description.choices.emplace (lilv_node_as_float (lilv_scale_point_get_value (point)),
+                                         lilv_node_as_string (lilv_scale_point_get_label (point)));
         }
 
         lilv_scale_points_free (points);
-
-        const auto shipped = shippedPresets();
-        ASSERT_EQ (choices.size(), shipped.size() + 1);
-        EXPECT_EQ (choices[0.0f], "Keep the current sound");
-
-        for (size_t i = 0; i < shipped.size(); ++i)
-            EXPECT_EQ (choices[(float) i + 1.0f], hostLabelFor (shipped[i])) << "choice " << i + 1;
+        return description;
     }
 
-    TEST (Lv2FactoryPresetPort, AReopenedProjectKeepsItsSoundOverThePresetItStartedFrom)
+    TEST (Lv2ParameterPorts, EveryParameterIsAPortInItsRealUnitsKeptOffHostsControls)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        struct Expected { const char* symbol; const char* kind; const char* unit; std::map<float, std::string> choices; };
+
+        const Expected expected[] {
+            { "HQ", LV2_CORE__toggled, "", {} },
+            { "POWER", LV2_CORE__toggled, "", {} },
+            { "FXMODE", LV2_CORE__enumeration, "", { { 0.0f, "Echo" }, { 1.0f, "Reverb" } } },
+            { "TIMESW", LV2_CORE__enumeration, "", { { 0.0f, "50 ms" }, { 1.0f, "100 ms" }, { 2.0f, "200 ms" }, { 3.0f, "400 ms" } } },
+            { "DELTIME", nullptr, "", {} }, { "FBK", nullptr, "", {} }, { "TONE", nullptr, "", {} },
+            { "MRATE", nullptr, "", {} }, { "MDEPTH", nullptr, "", {} }, { "RLEV", nullptr, "", {} },
+            { "DLEV", nullptr, "", {} },
+            { "SYNC", LV2_CORE__toggled, "", {} },
+            { "MIXMODE", LV2_CORE__enumeration, "", { { 0.0f, "Original" }, { 1.0f, "Dry/Wet" } } },
+            { "IGAIN", nullptr, LV2_UNITS__db, {} }, { "OGAIN", nullptr, LV2_UNITS__db, {} },
+            { "MIX", nullptr, LV2_UNITS__pc, {} }, { "DUCK", nullptr, LV2_UNITS__pc, {} },
+            { "FGC", nullptr, "", {} }, { "DEXT", nullptr, "", {} },
+        };
+
+        static_assert (std::size (expected) == numParameters);
+
+        for (int i = 0; i < numParameters; ++i)
+        {
+            const auto& row = expected[i];
+            const auto& definition = ParameterTable::at ((ParameterIndex) i);
+            const auto port = describePort (*bundle, row.symbol);
+            ASSERT_TRUE (port.has_value()) << "no port " << row.symbol;
+
+            // In host order after the framework's nine ports, named and
+            // ranged as the parameter in its real units.
+            EXPECT_EQ (port->index, 9u + (uint32_t) i) << row.symbol;
+            EXPECT_EQ (port->name, definition.name) << row.symbol;
+            EXPECT_EQ (port->minimum, definition.start) << row.symbol;
+            EXPECT_EQ (port->maximum, definition.end) << row.symbol;
+            EXPECT_EQ (port->defaultValue, definition.defaultValue) << row.symbol;
+
+            // Hosts that list the properties keep the ports off their
+            // controls and their automation.
+            EXPECT_EQ (port->properties.count (LV2_PORT_PROPS__notOnGUI), 1u) << row.symbol;
+            EXPECT_EQ (port->properties.count (LV2_PORT_PROPS__notAutomatic), 1u) << row.symbol;
+
+            if (row.kind != nullptr)
+            {
+                EXPECT_EQ (port->properties.count (row.kind), 1u) << row.symbol << " is not " << row.kind;
+            }
+            else
+            {
+                EXPECT_EQ (port->properties.count (LV2_CORE__enumeration) + port->properties.count (LV2_CORE__toggled), 0u) << row.symbol;
+            }
+
+            EXPECT_EQ (port->unit, row.unit) << row.symbol;
+            EXPECT_EQ (port->choices, row.choices) << row.symbol;
+        }
+
+        EXPECT_EQ (lilv_plugin_get_num_ports (bundle->plugin), 9u + (uint32_t) numParameters);
+    }
+
+    /** The plug-in's values as it stores them, normalised, by parameter ID
+        (HQ travels as "isHQ" and is left out).
+    */
+    std::map<std::string, float> storedValues (Instance& plugin)
+    {
+        std::map<std::string, float> values;
+        const auto saved = storedState (plugin);
+
+        if (saved != nullptr)
+            for (int i = HQ + 1; i < numParameters; ++i)
+                values[ParameterTable::at ((ParameterIndex) i).id]
+                    = storedValue (*saved, juce::String (ParameterTable::at ((ParameterIndex) i).name).removeCharacters (" "));
+
+        return values;
+    }
+
+    TEST (Lv2ParameterPorts, APortActsOnlyWhenItsValueChanges)
     {
         const auto bundle = loadBuiltBundle();
         ASSERT_NE (bundle->plugin, nullptr);
@@ -599,11 +740,65 @@ namespace
         const auto parameters = findWritableParameters (*bundle, urids);
         ASSERT_TRUE (declaresAll (parameters, firstValues)) << "dsp.ttl lacks a parameter this test sets";
 
-        // A project started from a factory preset chosen through the port,
-        // then changed: the port keeps naming the preset.
+        Instance plugin (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (plugin.exists());
+
+        // A new instance whose host leaves the ports at their defaults keeps
+        // the sound it started with, here set through the properties.
+        playPaced (plugin, 2, [&] (int block) { return block == 0 ? setValues (parameters, firstValues) : std::vector<ParameterChange> {}; });
+        auto values = storedValues (plugin);
+        EXPECT_NEAR (values["DELTIME"], 0.8f, 1.0e-6f);
+        EXPECT_NEAR (values["FBK"], 0.3f, 1.0e-6f);
+
+        struct Case { const char* symbol; float portValue; float expected; };
+
+        const Case cases[] {
+            { "DELTIME", 9.0f, 0.8f },              // real units: 1 to 11
+            { "TONE", -5.0f, 0.0f },
+            { "TIMESW", 2.0f, 2.0f / 3.0f },
+            { "MIX", 150.0f, 1.0f },                // beyond the range: the end
+            { "IGAIN", -1.0e9f, 0.0f },
+            { "FBK", NAN, 0.3f },                   // no number: nothing changes
+            { "OGAIN", INFINITY, 0.5f },
+        };
+
+        for (const auto& [symbol, portValue, expected] : cases)
+        {
+            plugin.setControl (symbol, portValue);
+            playPaced (plugin, 1);
+            EXPECT_NEAR (storedValues (plugin)[symbol], expected, 1.0e-6f) << symbol << " port at " << portValue;
+        }
+
+        // A port that has not changed since it last acted leaves a later
+        // change through the property alone, and the host's own messages of
+        // a block come after the ports' changes.
+        playPaced (plugin, 1, [&] (int block) { return block == 0 ? setValues (parameters, secondValues) : std::vector<ParameterChange> {}; });
+        values = storedValues (plugin);
+        EXPECT_NEAR (values["DELTIME"], 0.2f, 1.0e-6f) << "the unchanged DELTIME port acted again";
+        EXPECT_NEAR (values["TONE"], 0.4f, 1.0e-6f);
+
+        plugin.setControl ("DELTIME", 3.0f);
+        playPaced (plugin, 1, [&] (int block) { return block == 0 ? setValues (parameters, { { "DELTIME", 0.7f } }) : std::vector<ParameterChange> {}; });
+        EXPECT_NEAR (storedValues (plugin)["DELTIME"], 0.7f, 1.0e-6f) << "the host's message of the same block did not win";
+    }
+
+    TEST (Lv2ParameterPorts, AReopenedProjectKeepsItsSoundOverThePortValuesItSaved)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        UridTable urids;
+        const auto parameters = findWritableParameters (*bundle, urids);
+        ASSERT_TRUE (declaresAll (parameters, firstValues)) << "dsp.ttl lacks a parameter this test sets";
+
+        // A project whose ports were set once (a factory preset's values, as
+        // Audacity sets them), then changed through the properties: the
+        // ports keep the old values, and the host saves them too.
         Instance source (*bundle, urids, standardBounds(), sampleRate);
         ASSERT_TRUE (source.exists());
-        source.setControl ("factory_preset", portNumberOf ("Factory/Echo/Classic 200.qvp"));
+        source.setControl ("DELTIME", 2.0f);
+        source.setControl ("FBK", 1.0f);
+        source.setControl ("TONE", -4.0f);
         playPaced (source, 2);
         playPaced (source, 2, [&] (int block) { return block == 0 ? setValues (parameters, firstValues) : std::vector<ParameterChange> {}; });
 
@@ -615,12 +810,18 @@ namespace
         reopened.restoreState (project.get());
         expectAnnounced (playPaced (reopened, 3), parameters, firstValues, "after the project reopened");
 
-        // Another preset chosen afterwards still loads.
+        // A port changed afterwards still acts.
         const auto hall = readPresetFile ("Factory/Reverb/Large Hall.qvp");
         ASSERT_NE (hall, nullptr);
-        reopened.setControl ("factory_preset", portNumberOf ("Factory/Reverb/Large Hall.qvp"));
+        const auto listed = listPresets (*bundle);
+        const auto found = listed.find (hostLabelFor ("Factory/Reverb/Large Hall.qvp"));
+        ASSERT_NE (found, listed.end());
+        const Node presetUri (bundle->world, found->second.c_str());
+        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        ASSERT_NE (state, nullptr);
+        reopened.applyPortValuesOf (state.get());
         playPaced (reopened, 3);
-        expectHoldsPreset (reopened, *hall);
+        expectHoldsPreset (reopened, *hall, PresetRoute::portValues);
     }
 
     //==============================================================================

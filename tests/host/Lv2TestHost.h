@@ -316,6 +316,15 @@ public:
         lilv_state_restore (state, instance, setPortValue, this, 0, features.get());
     }
 
+    /** Sets the input control ports a state (such as an LV2 preset) holds
+        values for, and nothing else of it, as Audacity 3.2 applies a preset;
+        the plug-in reads them at the next run().
+    */
+    void applyPortValuesOf (const LilvState* state)
+    {
+        lilv_state_emit_port_values (state, setPortValue, this);
+    }
+
     /** Sets an input control port, as a host's generic controls or its
         preset menu do; the plug-in reads it at the next run().
     */

@@ -50,18 +50,12 @@ namespace
     };
 
     /** The hosted plug-in's parameter for a product parameter, found by its
-        name: an LV2 host lists the bundle's own ports beside them.
+        name, as LV2 hosts list them.
     */
     juce::AudioProcessorParameter& parameterOf (juce::AudioPluginInstance& plugin, ParameterIndex index)
     {
-        const juce::String name (ParameterTable::at (index).name);
-
-        for (auto* parameter : plugin.getParameters())
-            if (parameter->getName (100) == name)
-                return *parameter;
-
-        ADD_FAILURE() << "no parameter named " << name;
-        return *plugin.getParameters()[(int) index];
+        auto* parameter = test::findParameter (plugin, ParameterTable::at (index).name);
+        return parameter != nullptr ? *parameter : *plugin.getParameters()[(int) index];
     }
 
     /** Sets a parameter of the hosted plug-in to a normalised value. */

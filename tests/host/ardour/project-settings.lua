@@ -47,18 +47,31 @@ end
 -- The plug-in's parameters as Ardour's controls, by label, checked against
 -- the order hosts list them in. Ardour shows the VST3's parameters as
 -- plug-in controls and the LV2's as properties (its plug-in controls are the
--- LV2's enable and freewheel ports); both behave alike here.
+-- LV2's enable and freewheel ports); both behave alike here. The LV2's
+-- parameter ports, there for hosts that set only ports, must not show up as
+-- a second set of automatable controls.
 function M.controls (proc, format)
     local automatable = proc:to_automatable ()
-    local byLabel, labels = {}, {}
+    local byLabel, labels, portLabels = {}, {}, {}
 
     for parameter in automatable:all_automatable_params ():iter () do
         local isPluginControl = parameter:type () == ARDOUR.AutomationType.PluginAutomation
+        local control = automatable:automation_control (parameter, false)
+        local label = control:desc ().label
         if isPluginControl == (format == "VST3") then
-            local control = automatable:automation_control (parameter, false)
-            local label = control:desc ().label
             byLabel[label] = control
             labels[#labels + 1] = label
+        else
+            portLabels[#portLabels + 1] = label
+        end
+    end
+
+    for _, label in ipairs (portLabels) do
+        for _, parameter in ipairs (M.hostOrder) do
+            if label == parameter then
+                M.fail (string.format ("%s: Ardour lists %s twice among the automatable controls ([%s] beside the parameters)",
+                                       format, label, table.concat (portLabels, ", ")))
+            end
         end
     end
 
