@@ -11,6 +11,12 @@
 #   both.
 # - The maker's e-mail address is written as a bare relative IRI, which hosts
 #   read as a file inside the bundle: it becomes a mailto: address.
+# - The free-wheeling port rests on 1 (not in real time) instead of 0. Hosts
+#   that know its designation set it themselves: 0 while they play, 1 while
+#   they export. A host that does not, such as Audacity 3.2, sets it to its
+#   default like any other control, and Audacity applies an effect far faster
+#   than real time without saying so: on 0 the plug-in would take such a
+#   render for live play and hold long echoes short while its buckets grow.
 # - The editor lists ui:noUserResize as extension data (it is a feature, and
 #   the editor can be resized, so it goes) and opts:interface as an optional
 #   feature (it is extension data, where it stays listed).
@@ -49,7 +55,8 @@ endfunction()
 
 kavrel_correct(dsp.ttl
     "\ta lv2:Plugin ;" "\ta lv2:Plugin , lv2:DelayPlugin , lv2:ReverbPlugin , doap:Project ;"
-    "foaf:mbox <support@" "foaf:mbox <mailto:support@")
+    "foaf:mbox <support@" "foaf:mbox <mailto:support@"
+    "\t\tlv2:name \"Free Wheeling\" ;\n\t\tlv2:default 0.0 ;" "\t\tlv2:name \"Free Wheeling\" ;\n\t\tlv2:default 1.0 ;")
 
 kavrel_correct(ui.ttl
     "\t\tui:noUserResize ,\n" ""

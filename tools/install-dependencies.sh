@@ -42,6 +42,9 @@ if [ "${1:-}" = --tests ]; then
         # A project saved in Ardour must reopen with the plug-in's values:
         # the test drives Ardour 7 headless through ardour7-lua.
         ardour
+        # Factory presets applied in Audacity must sound as the renderer's:
+        # the test drives Audacity 3.2 through its scripting pipe.
+        audacity
         # The engine and its tests are also built for 64-bit ARM and run under
         # emulation; the framework's core links the system's zlib.
         g++-aarch64-linux-gnu qemu-user zlib1g-dev:arm64

@@ -232,7 +232,23 @@ namespace
         closedCalls = 0;
         view.requestClose (window);
         EXPECT_TRUE (runUntil (widget, [&] { return closedCalls == 1; })) << "the host was not told the window closed";
-        EXPECT_EQ (view.attributesOf (window).map_state, IsUnmapped);
+
+        // The editor unmapped it through its own connection to the server,
+        // which may take a moment to get there; the host runs it no more.
+        const auto unmapped = [&]
+        {
+            for (int tick = 0; tick < 100; ++tick)
+            {
+                if (view.attributesOf (window).map_state == IsUnmapped)
+                    return true;
+
+                std::this_thread::sleep_for (std::chrono::milliseconds (20));
+            }
+
+            return false;
+        };
+
+        EXPECT_TRUE (unmapped()) << "the closed window stayed on screen";
 
         descriptor->cleanup (editor);
         EXPECT_EQ (view.findWindow(), 0u) << "the window outlived its editor";

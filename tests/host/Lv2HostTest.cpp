@@ -825,6 +825,56 @@ namespace
     }
 
     //==============================================================================
+    /** When the loudest sample after the dry click comes back: the first echo. */
+    double firstEchoMs (const ClickResponse& response)
+    {
+        const auto start = response.clickFrame + (size_t) (0.05 * sampleRate);
+        auto loudest = start;
+
+        for (auto i = start; i < response.left.size(); ++i)
+            if (std::abs (response.left[i]) + std::abs (response.right[i]) > std::abs (response.left[loudest]) + std::abs (response.right[loudest]))
+                loudest = i;
+
+        return 1000.0 * (double) (loudest - response.clickFrame) / sampleRate;
+    }
+
+    TEST (Lv2FreeWheeling, AHostThatSetsOnlyDefaultsRendersLongEchoesOnTime)
+    {
+        const auto bundle = loadBuiltBundle();
+        ASSERT_NE (bundle->plugin, nullptr);
+
+        const auto listed = listPresets (*bundle);
+        const auto found = listed.find ("Lo-Fi: Broken Radio");
+        ASSERT_NE (found, listed.end());
+
+        UridTable urids;
+        const Node presetUri (bundle->world, found->second.c_str());
+        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        ASSERT_NE (state, nullptr);
+
+        // A preset whose clock trimmer needs longer buckets than the plug-in
+        // starts with, heard live after the buckets have had the time to grow.
+        Instance live (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (live.exists());
+        live.applyPortValuesOf (state.get());
+        playPaced (live, 150);
+        const auto onTime = firstEchoMs (playClick (live, 0.0, 2.0));
+        EXPECT_GT (onTime, 1000.0) << "the preset's echo is not the long one this test is about";
+
+        // As Audacity applies it: every control port on its default, the
+        // free-wheeling port too, which it does not know, and the click in
+        // the first block, rendered far faster than real time.
+        Instance rendering (*bundle, urids, standardBounds(), sampleRate);
+        ASSERT_TRUE (rendering.exists());
+        const auto freeWheeling = describePort (*bundle, "freeWheeling");
+        ASSERT_TRUE (freeWheeling.has_value());
+        rendering.setControl ("freeWheeling", freeWheeling->defaultValue);
+        rendering.applyPortValuesOf (state.get());
+
+        EXPECT_NEAR (firstEchoMs (playClick (rendering, 0.0, 2.0)), onTime, 1.0) << "the echo was held short while the buckets grew";
+    }
+
+    //==============================================================================
     TEST (Lv2Description, TypesThePluginAsADelayAndAReverb)
     {
         const auto bundle = loadBuiltBundle();

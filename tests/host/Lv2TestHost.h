@@ -231,8 +231,9 @@ struct OutputMessages
 };
 
 /** One instance of the plug-in with every port connected: stereo audio, the
-    control ports at their default values and sequence buffers on the atom
-    ports. Run it on one thread only.
+    control ports at their default values (but free-wheeling off, as a live
+    host sets it) and sequence buffers on the atom ports. Run it on one
+    thread only.
 */
 class Instance
 {
@@ -375,6 +376,8 @@ private:
         const Node audioClass (bundle.world, LV2_CORE__AudioPort);
         const Node controlClass (bundle.world, LV2_CORE__ControlPort);
         const Node atomClass (bundle.world, LV2_ATOM__AtomPort);
+        const Node freeWheeling (bundle.world, LV2_CORE__freeWheeling);
+        const auto* freeWheelingPort = lilv_plugin_get_port_by_designation (bundle.plugin, inputClass.node, freeWheeling.node);
 
         const auto numPorts = lilv_plugin_get_num_ports (bundle.plugin);
         controlValues.assign (numPorts, 0.0f);
@@ -408,6 +411,10 @@ private:
                 lilv_port_get_range (bundle.plugin, port, &defaultValue, nullptr, nullptr);
                 controlValues[i] = defaultValue != nullptr ? lilv_node_as_float (defaultValue) : 0.0f;
                 lilv_node_free (defaultValue);
+
+                // A live host tells the plug-in it plays in real time.
+                if (port == freeWheelingPort)
+                    controlValues[i] = 0.0f;
 
                 if (isInput)
                     controlSymbols[i] = lilv_node_as_string (lilv_port_get_symbol (bundle.plugin, port));

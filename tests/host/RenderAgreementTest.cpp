@@ -51,53 +51,6 @@ namespace
         process.waitForProcessToFinish (120000);
         return process.getExitCode() == 0 ? juce::String() : text;
     }
-
-    float sumOfChannels (const juce::AudioBuffer<float>& audio, int i)
-    {
-        float sum = 0.0f;
-
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            sum += audio.getSample (c, i);
-
-        return sum;
-    }
-
-    double rmsDecibels (const juce::AudioBuffer<float>& audio, int start, int length)
-    {
-        double sum = 0.0;
-
-        for (int c = 0; c < audio.getNumChannels(); ++c)
-            for (int i = start; i < start + length; ++i)
-                sum += (double) audio.getSample (c, i) * audio.getSample (c, i);
-
-        return 10.0 * std::log10 (sum / (length * audio.getNumChannels()) + 1.0e-30);
-    }
-
-    /** The shift of window b against window a, within maxLag samples, that
-        lines the two up best (the peak of their cross-correlation).
-    */
-    int bestLag (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int length, int maxLag)
-    {
-        auto best = 0;
-        auto bestCorrelation = -1.0e300;
-
-        for (int lag = -maxLag; lag <= maxLag; ++lag)
-        {
-            double correlation = 0.0;
-
-            for (int i = start; i < start + length; ++i)
-                if (i + lag >= 0 && i + lag < b.getNumSamples())
-                    correlation += (double) sumOfChannels (a, i) * sumOfChannels (b, i + lag);
-
-            if (correlation > bestCorrelation)
-            {
-                bestCorrelation = correlation;
-                best = lag;
-            }
-        }
-
-        return best;
-    }
 }
 
 /** The Windows renderer, through the Windows VST3 under Wine, renders what
@@ -133,15 +86,15 @@ TEST (WindowsRender, EchoTimesAndLevelsAgreeWithTheLinuxRender)
 
         for (int start = 0; start + window <= reference.getNumSamples(); start += window)
         {
-            const auto referenceLevel = rmsDecibels (reference, start, window);
+            const auto referenceLevel = test::rmsDecibels (reference, start, window);
 
             if (referenceLevel < -60.0)
                 continue;
 
             ++compared;
-            const auto lagMs = 1000.0 * bestLag (reference, here, start, window, maxLag) / referenceRate;
+            const auto lagMs = 1000.0 * test::bestLag (reference, here, start, window, maxLag) / referenceRate;
             EXPECT_LE (std::abs (lagMs), 0.1) << "at " << start / referenceRate << " s";
-            EXPECT_NEAR (rmsDecibels (here, start, window), referenceLevel, 0.1) << "at " << start / referenceRate << " s";
+            EXPECT_NEAR (test::rmsDecibels (here, start, window), referenceLevel, 0.1) << "at " << start / referenceRate << " s";
         }
 
         for (int ch = 0; ch < reference.getNumChannels(); ++ch)

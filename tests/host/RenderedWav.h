@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <cmath>
+
 namespace ostrel::test
 {
 
@@ -29,6 +31,55 @@ inline Wav readWav (const juce::File& file)
     }
 
     return wav;
+}
+
+/** The sum of every channel at one sample. */
+inline float sumOfChannels (const juce::AudioBuffer<float>& audio, int i)
+{
+    float sum = 0.0f;
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        sum += audio.getSample (c, i);
+
+    return sum;
+}
+
+/** The level of a window of every channel, in dB. */
+inline double rmsDecibels (const juce::AudioBuffer<float>& audio, int start, int length)
+{
+    double sum = 0.0;
+
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = start; i < start + length; ++i)
+            sum += (double) audio.getSample (c, i) * audio.getSample (c, i);
+
+    return 10.0 * std::log10 (sum / (length * audio.getNumChannels()) + 1.0e-30);
+}
+
+/** The shift of window b against window a, within maxLag samples, that
+    lines the two up best (the peak of their cross-correlation).
+*/
+inline int bestLag (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int start, int length, int maxLag)
+{
+    auto best = 0;
+    auto bestCorrelation = -1.0e300;
+
+    for (int lag = -maxLag; lag <= maxLag; ++lag)
+    {
+        double correlation = 0.0;
+
+        for (int i = start; i < start + length; ++i)
+            if (i + lag >= 0 && i + lag < b.getNumSamples())
+                correlation += (double) sumOfChannels (a, i) * sumOfChannels (b, i + lag);
+
+        if (correlation > bestCorrelation)
+        {
+            bestCorrelation = correlation;
+            best = lag;
+        }
+    }
+
+    return best;
 }
 
 } // namespace ostrel::test
