@@ -32,10 +32,10 @@ namespace
     /** Four seconds of stereo at 48 kHz: a 50 ms burst of noise after half a
         second and a quieter one at 2.5 seconds, with silence between for the
         echoes. Noise, unlike a tone, lines up with its echo at one lag only.
-        The first burst comes after a moment of silence so that the test
-        compares the sound the preset sets up, not the plug-in's first
-        milliseconds after it was prepared, which Audacity renders from a
-        new instance and the renderer does not.
+        The first burst comes after a moment of silence: Audacity renders
+        with a new instance, which fades its effect in over the first 10 ms
+        after it is prepared, so a sound in those milliseconds would echo
+        less there than in the renderer's render, which shows no such fade.
     */
     bool writeInput (const juce::File& file)
     {
