@@ -217,7 +217,7 @@ namespace
     {
         auto& instance = instanceOf (handle);
 
-        if (! instance.parameterPorts.connect (port, data) || port == Lv2ParameterPorts::frameworkControlInputIndex)
+        if (! instance.parameterPorts.connect (port, data))
             framework().connect_port (instance.framework, port, data);
     }
 

@@ -8,7 +8,6 @@
 #include <lv2/atom/forge.h>
 #pragma GCC diagnostic pop
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -30,15 +29,6 @@ namespace
     LV2_URID mapUri (const LV2_URID_Map& map, const char* uri)
     {
         return map.map (map.handle, uri);
-    }
-
-    /** A port's value in the parameter's real units as the framework's
-        property takes it: normalised, and within the range.
-    */
-    float normalised (ParameterIndex index, float realValue)
-    {
-        const auto& definition = ParameterTable::at (index);
-        return std::clamp ((realValue - definition.start) / (definition.end - definition.start), 0.0f, 1.0f);
     }
 }
 
@@ -67,7 +57,7 @@ bool Lv2ParameterPorts::connect (uint32_t port, void* data) noexcept
     if (port == frameworkControlInputIndex)
     {
         hostInput = static_cast<const LV2_Atom_Sequence*> (data);
-        return true;
+        return false;
     }
 
     if (port < firstPortIndex || port >= firstPortIndex + (uint32_t) numParameters)
@@ -129,7 +119,7 @@ const LV2_Atom_Sequence* Lv2ParameterPorts::controlInputForBlock() noexcept
             const auto written = lv2_atom_forge_key (&forge, patchProperty) != 0
                               && lv2_atom_forge_urid (&forge, parameterUrids[i]) != 0
                               && lv2_atom_forge_key (&forge, patchValue) != 0
-                              && lv2_atom_forge_float (&forge, normalised ((ParameterIndex) i, *ports[i])) != 0;
+                              && lv2_atom_forge_float (&forge, ParameterTable::at ((ParameterIndex) i).toNormalised (*ports[i])) != 0;
             lv2_atom_forge_pop (&forge, &object);
 
             if (! written)

@@ -51,9 +51,10 @@ public:
 
     Lv2ParameterPorts (const LV2_URID_Map& map, const char* pluginUri);
 
-    /** Takes the host's buffer for one of the ports this class handles (the
-        parameter ports and the framework's atom input); false for any other
-        port, which the framework takes as it is.
+    /** Takes the host's buffer for a parameter port or the framework's atom
+        input. True for a parameter port, which the framework does not know;
+        false for every other port, the atom input included, which the
+        framework takes as it is.
     */
     bool connect (uint32_t port, void* data) noexcept;
 

@@ -18,11 +18,6 @@ namespace
     }
 }
 
-juce::String PluginStateFormat::attributeNameFor (const juce::String& parameterName)
-{
-    return parameterName.removeCharacters (" ");
-}
-
 SoundSlots::Sound PluginStateFormat::liveSound (const KavrelAudioProcessor& processor)
 {
     SoundSlots::Sound sound {};

@@ -73,7 +73,7 @@ struct PluginStateFormat
     static std::unique_ptr<juce::XmlElement> unwrap (const void* data, int sizeInBytes);
 
     /** The attribute a parameter is stored under: its name without blanks. */
-    static juce::String attributeNameFor (const juce::String& parameterName);
+    static juce::String attributeNameFor (const juce::String& parameterName)   { return parameterName.removeCharacters (" "); }
 
     /** The parameters' current normalised values, by parameter index. */
     static SoundSlots::Sound liveSound (const KavrelAudioProcessor& processor);

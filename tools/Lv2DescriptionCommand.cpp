@@ -90,11 +90,6 @@ namespace
         return written.find_first_of (".e") == std::string::npos ? written + ".0" : written;
     }
 
-    double realValueOf (const ParameterDefinition& definition, double normalised)
-    {
-        return definition.start + juce::jlimit (0.0, 1.0, normalised) * (definition.end - definition.start);
-    }
-
     /** A turtle string literal. */
     juce::String quoted (const juce::String& text)
     {
@@ -154,10 +149,10 @@ namespace
         for (int i = 0; i < numParameters; ++i)
         {
             const auto& definition = ParameterTable::at ((ParameterIndex) i);
-            const auto normalised = NumberText::doubleAttribute (*xml, juce::String (definition.name).removeCharacters (" "), -1.0);
+            const auto normalised = NumberText::doubleAttribute (*xml, PluginStateFormat::attributeNameFor (definition.name), -1.0);
 
             if (i != HQ && normalised >= 0.0)
-                values.emplace_back ((ParameterIndex) i, realValueOf (definition, normalised));
+                values.emplace_back ((ParameterIndex) i, definition.toReal (normalised));
         }
 
         return Preset { pluginUri + "/presets/" + slugs.joinIntoString ("/"),
@@ -253,7 +248,7 @@ namespace
                 for (int choice = 0; choice < choices.size(); ++choice)
                     ports << (choice == 0 ? "[\n" : " , [\n")
                           << "\t\t\trdfs:label " << quoted (choices[choice]) << " ;\n"
-                          << "\t\t\trdf:value " << numberText (realValueOf (definition, (double) choice / (choices.size() - 1))) << " ;\n"
+                          << "\t\t\trdf:value " << numberText (definition.toReal ((double) choice / (choices.size() - 1))) << " ;\n"
                           << "\t\t]";
 
                 ports << " ;\n";

@@ -400,6 +400,26 @@ namespace
         return presets;
     }
 
+    /** An LV2 preset of the bundle, by the label hosts show, read as lilv
+        reads it for a host; fails the test when there is none.
+    */
+    StatePtr readLv2Preset (const Bundle& bundle, UridTable& urids, const std::string& label)
+    {
+        const auto listed = listPresets (bundle);
+        const auto found = listed.find (label);
+
+        if (found == listed.end())
+        {
+            ADD_FAILURE() << "no LV2 preset \"" << label << "\"";
+            return {};
+        }
+
+        const Node presetUri (bundle.world, found->second.c_str());
+        StatePtr state (lilv_state_new_from_world (bundle.world, &urids.mapFeature, presetUri.node));
+        EXPECT_NE (state, nullptr) << "lilv reads no state from <" << found->second << ">";
+        return state;
+    }
+
     TEST (Lv2Presets, TheBundleListsEveryFactoryPresetUnderItsName)
     {
         const auto bundle = loadBuiltBundle();
@@ -534,20 +554,16 @@ namespace
         const auto bundle = loadBuiltBundle();
         ASSERT_NE (bundle->plugin, nullptr);
 
-        const auto listed = listPresets (*bundle);
-        const auto found = listed.find (hostLabelFor (GetParam()));
-        ASSERT_NE (found, listed.end()) << "no LV2 preset \"" << hostLabelFor (GetParam()) << "\"";
-
         UridTable urids;
+        const auto state = readLv2Preset (*bundle, urids, hostLabelFor (GetParam()));
+        ASSERT_NE (state, nullptr);
+
         Instance plugin (*bundle, urids, standardBounds(), sampleRate);
         ASSERT_TRUE (plugin.exists());
         moveEveryParameterAway (plugin, findWritableParameters (*bundle, urids));
 
         // As a host applies an LV2 preset: the state read from the bundle
-        // (and the port value the preset sets) restored between two blocks.
-        const Node presetUri (bundle->world, found->second.c_str());
-        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
-        ASSERT_NE (state, nullptr) << "lilv reads no state from <" << found->second << ">";
+        // (and the port values the preset sets) restored between two blocks.
         plugin.restoreState (state.get());
         playPaced (plugin, 3);
 
@@ -562,19 +578,14 @@ namespace
         const auto bundle = loadBuiltBundle();
         ASSERT_NE (bundle->plugin, nullptr);
 
-        const auto listed = listPresets (*bundle);
-        const auto found = listed.find (hostLabelFor (GetParam()));
-        ASSERT_NE (found, listed.end());
+        UridTable urids;
+        const auto state = readLv2Preset (*bundle, urids, hostLabelFor (GetParam()));
+        ASSERT_NE (state, nullptr);
 
         // As Audacity applies an LV2 preset: a new instance for the effect,
         // the preset's port values set, and nothing of its state handed over.
-        UridTable urids;
         Instance plugin (*bundle, urids, standardBounds(), sampleRate);
         ASSERT_TRUE (plugin.exists());
-
-        const Node presetUri (bundle->world, found->second.c_str());
-        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
-        ASSERT_NE (state, nullptr);
         EXPECT_EQ (lilv_state_get_num_properties (state.get()), 1u) << "the preset carries the whole state too";
         plugin.applyPortValuesOf (state.get());
         playPaced (plugin, 3);
@@ -813,11 +824,7 @@ namespace
         // A port changed afterwards still acts.
         const auto hall = readPresetFile ("Factory/Reverb/Large Hall.qvp");
         ASSERT_NE (hall, nullptr);
-        const auto listed = listPresets (*bundle);
-        const auto found = listed.find (hostLabelFor ("Factory/Reverb/Large Hall.qvp"));
-        ASSERT_NE (found, listed.end());
-        const Node presetUri (bundle->world, found->second.c_str());
-        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        const auto state = readLv2Preset (*bundle, urids, hostLabelFor ("Factory/Reverb/Large Hall.qvp"));
         ASSERT_NE (state, nullptr);
         reopened.applyPortValuesOf (state.get());
         playPaced (reopened, 3);
@@ -843,13 +850,8 @@ namespace
         const auto bundle = loadBuiltBundle();
         ASSERT_NE (bundle->plugin, nullptr);
 
-        const auto listed = listPresets (*bundle);
-        const auto found = listed.find ("Lo-Fi: Broken Radio");
-        ASSERT_NE (found, listed.end());
-
         UridTable urids;
-        const Node presetUri (bundle->world, found->second.c_str());
-        const StatePtr state (lilv_state_new_from_world (bundle->world, &urids.mapFeature, presetUri.node));
+        const auto state = readLv2Preset (*bundle, urids, "Lo-Fi: Broken Radio");
         ASSERT_NE (state, nullptr);
 
         // A preset whose clock trimmer needs longer buckets than the plug-in
