@@ -53,6 +53,10 @@ step_done "the Windows build"
 trap 'WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true' EXIT
 # They run in a private X display: Wine delivers a program's messages and
 # timers only where it can reach a display, even to a program with no window.
+# The server the build's test discovery left up, with background services
+# that know no display, is stopped first, so that every test starts in the
+# same Wine.
+WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true
 "$root/tools/with-display.sh" ctest --test-dir "$windows_build" --output-on-failure --parallel "$(nproc)" --timeout 900
 WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true
 trap - EXIT

@@ -32,13 +32,33 @@ shift
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
-# One creation at a time, when tests start in parallel on a new prefix. (What
-# starts here must not hold the lock's file open: the server outlives this.)
+# One start at a time, when tests start in parallel. The first program in a
+# new prefix creates it, and the first after the server starts starts Wine's
+# background services: a program of no interest does both here, with its
+# output set aside. Wine's start now and then fails for reasons of its own,
+# never the program's: the start is tried once more, and if that fails too,
+# Wine's report is shown, so that a test ending early never ends with nothing
+# to say. (What starts here must not hold the lock's file open: the server
+# outlives this.)
 (
     flock 9
     # Refused when this prefix's server is up already.
     wineserver -p300 < /dev/null > /dev/null 2>&1 9>&- || true
-    "$wine" cmd /c exit < /dev/null > /dev/null 2>&1 9>&-
+
+    log="$(mktemp)"
+    trap 'rm -f "$log"' EXIT
+
+    for attempt in 1 2; do
+        status=0
+        "$wine" cmd /c exit < /dev/null >> "$log" 2>&1 9>&- || status=$?
+        [ "$status" -eq 0 ] && exit 0
+        echo "(attempt $attempt: exit code $status)" >> "$log"
+        sleep 1
+    done
+
+    echo "Wine did not start in the prefix $WINEPREFIX:" >&2
+    cat "$log" >&2
+    exit 1
 ) 9> "$WINEPREFIX.lock"
 
 exec "$wine" "$@"
