@@ -57,9 +57,20 @@ trap 'WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true' EXIT
 # that know no display, is stopped first, so that every test starts in the
 # same Wine.
 WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true
-"$root/tools/with-display.sh" ctest --test-dir "$windows_build" --output-on-failure --parallel "$(nproc)" --timeout 900
+# A program that Wine ended at once is started once more (tools/with-wine.sh);
+# each such start is listed here, passed or not.
+rm -f "$windows_build/wine.restarts"
+windows_tests=0
+"$root/tools/with-display.sh" ctest --test-dir "$windows_build" --output-on-failure --parallel "$(nproc)" --timeout 900 || windows_tests=$?
 WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true
 trap - EXIT
+
+if [ -s "$windows_build/wine.restarts" ]; then
+    echo "Programs that ended at once under Wine and were started once more:"
+    cat "$windows_build/wine.restarts"
+fi
+
+[ "$windows_tests" -eq 0 ]
 step_done "the Windows tests under Wine"
 
 # Every test again with the sanitizers in every library, the framework's too:

@@ -29,31 +29,51 @@ fi
 mkdir -p "$1"
 export WINEPREFIX="$(cd "$1" && pwd)"
 shift
-export WINEDEBUG="${WINEDEBUG:--all}"
+# Wine's own errors are shown (its notes on what it leaves unimplemented are
+# not), so that a program Wine fails to load or start does not end without a
+# word; ctest shows a failed test's output only.
+export WINEDEBUG="${WINEDEBUG:-fixme-all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
+
+# Debian's Wine 8 now and then breaks off a process as it exits, after the
+# program has done its work, with "Inconsistency detected by ld.so: dl-fini.c"
+# and exit code 127: the C library's loader finds its list of libraries
+# changing under it. A program that ends at once is the likeliest to meet it,
+# and now and then a program also ends at once with nothing said. Neither is
+# the program's own result, so such a start is tried again (see below).
+restartable()
+{
+    local status="$1" seconds="$2" errors="$3"
+    [ "$status" -eq 127 ] && grep -q "Inconsistency detected by ld.so" "$errors" && return 0
+    [ "$seconds" -lt 2 ]
+}
 
 # One start at a time, when tests start in parallel. The first program in a
 # new prefix creates it, and the first after the server starts starts Wine's
-# background services: a program of no interest does both here, with its
-# output set aside. Wine's start now and then fails for reasons of its own,
-# never the program's: the start is tried once more, and if that fails too,
-# Wine's report is shown, so that a test ending early never ends with nothing
-# to say. (What starts here must not hold the lock's file open: the server
-# outlives this.)
+# background services: a program of no interest does both here, tried up to
+# three times, its output shown only if all three fail. (What starts here must
+# not hold the lock's file open: the server outlives this.)
 (
     flock 9
     # Refused when this prefix's server is up already.
     wineserver -p300 < /dev/null > /dev/null 2>&1 9>&- || true
 
     log="$(mktemp)"
-    trap 'rm -f "$log"' EXIT
+    trap 'rm -f "$log" "$log.attempt"' EXIT
 
-    for attempt in 1 2; do
+    for attempt in 1 2 3; do
         status=0
-        "$wine" cmd /c exit < /dev/null >> "$log" 2>&1 9>&- || status=$?
-        [ "$status" -eq 0 ] && exit 0
-        echo "(attempt $attempt: exit code $status)" >> "$log"
-        sleep 1
+        "$wine" cmd /c exit < /dev/null > "$log.attempt" 2>&1 9>&- || status=$?
+        if [ "$status" -eq 0 ]; then
+            # Failed tries before this one are listed with the restarts.
+            if [ -s "$log" ]; then
+                cat "$log" >> "$WINEPREFIX.restarts"
+            fi
+
+            exit 0
+        fi
+
+        { echo "$(date '+%F %T') Wine's start-up step ended with exit code $status:"; cat "$log.attempt"; } >> "$log"
     done
 
     echo "Wine did not start in the prefix $WINEPREFIX:" >&2
@@ -61,4 +81,36 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
     exit 1
 ) 9> "$WINEPREFIX.lock"
 
-exec "$wine" "$@"
+# The program itself: a start that failed as above, or that failed within its
+# first two seconds, is tried once more; each such start is logged in this
+# prefix's ".restarts" file, with the exit code and the error output, and the
+# test command lists them. The error output is passed on once the program has
+# ended. (On Unix only the low byte of the exit code survives: 5 for an access
+# violation, 53 for a DLL not found, 3 for the C library's abort.)
+errors="$(mktemp)"
+trap 'rm -f "$errors"' EXIT
+
+for attempt in 1 2; do
+    started=$SECONDS
+    status=0
+    "$wine" "$@" 2> "$errors" || status=$?
+    cat "$errors" >&2
+
+    if [ "$status" -eq 0 ]; then
+        break
+    fi
+
+    seconds=$((SECONDS - started))
+    echo "$(basename "$1") ended under Wine with exit code $status after $seconds s" >&2
+
+    if [ "$attempt" -eq 2 ] || ! restartable "$status" "$seconds" "$errors"; then
+        break
+    fi
+
+    # One write, so that tests ending side by side do not mix their lines.
+    entry="$(date '+%F %T') $* ended with exit code $status after $seconds s and was started once more. Its error output:
+$(cat "$errors")"
+    printf '%s\n' "$entry" >> "$WINEPREFIX.restarts"
+done
+
+exit "$status"

@@ -33,9 +33,10 @@ namespace
         second and a quieter one at 2.5 seconds, with silence between for the
         echoes. Noise, unlike a tone, lines up with its echo at one lag only.
         The first burst comes after a moment of silence: Audacity renders
-        with a new instance, which fades its effect in over the first 10 ms
-        after it is prepared, so a sound in those milliseconds would echo
-        less there than in the renderer's render, which shows no such fade.
+        with a new instance, whose levels glide up from nothing over the
+        first few milliseconds after it is prepared, and a sound in those
+        milliseconds would echo less there than in the renderer's render,
+        which plays one silent block before the audio.
     */
     bool writeInput (const juce::File& file)
     {
