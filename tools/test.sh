@@ -66,7 +66,7 @@ WINEPREFIX="$windows_build/wine" wineserver -k 2> /dev/null || true
 trap - EXIT
 
 if [ -s "$windows_build/wine.restarts" ]; then
-    echo "Programs that ended at once under Wine and were started once more:"
+    echo "Starts under Wine that failed and were tried again:"
     cat "$windows_build/wine.restarts"
 fi
 

@@ -35,6 +35,17 @@ shift
 export WINEDEBUG="${WINEDEBUG:-fixme-all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 
+# Adds an entry to this prefix's ".restarts" file, which the test command
+# lists: a line saying what happened, then the output in the given file. One
+# write, so that programs ending side by side do not mix their lines.
+noteRestart()
+{
+    local entry
+    entry="$(date '+%F %T') $1
+$(cat "$2")"
+    printf '%s\n' "$entry" >> "$WINEPREFIX.restarts"
+}
+
 # Debian's Wine 8 now and then breaks off a process as it exits, after the
 # program has done its work, with "Inconsistency detected by ld.so: dl-fini.c"
 # and exit code 127: the C library's loader finds its list of libraries
@@ -51,42 +62,35 @@ restartable()
 # One start at a time, when tests start in parallel. The first program in a
 # new prefix creates it, and the first after the server starts starts Wine's
 # background services: a program of no interest does both here, tried up to
-# three times, its output shown only if all three fail. (What starts here must
-# not hold the lock's file open: the server outlives this.)
+# three times; each failed try is listed with the restarts, and the last one's
+# output is shown if all three fail. (What starts here must not hold the
+# lock's file open: the server outlives this.)
 (
     flock 9
     # Refused when this prefix's server is up already.
     wineserver -p300 < /dev/null > /dev/null 2>&1 9>&- || true
 
-    log="$(mktemp)"
-    trap 'rm -f "$log" "$log.attempt"' EXIT
+    output="$(mktemp)"
+    trap 'rm -f "$output"' EXIT
 
     for attempt in 1 2 3; do
         status=0
-        "$wine" cmd /c exit < /dev/null > "$log.attempt" 2>&1 9>&- || status=$?
-        if [ "$status" -eq 0 ]; then
-            # Failed tries before this one are listed with the restarts.
-            if [ -s "$log" ]; then
-                cat "$log" >> "$WINEPREFIX.restarts"
-            fi
-
-            exit 0
-        fi
-
-        { echo "$(date '+%F %T') Wine's start-up step ended with exit code $status:"; cat "$log.attempt"; } >> "$log"
+        "$wine" cmd /c exit < /dev/null > "$output" 2>&1 9>&- || status=$?
+        [ "$status" -eq 0 ] && exit 0
+        noteRestart "Wine's start-up step ended with exit code $status (try $attempt of 3). Its output:" "$output"
     done
 
-    echo "Wine did not start in the prefix $WINEPREFIX:" >&2
-    cat "$log" >&2
+    echo "Wine did not start in the prefix $WINEPREFIX (exit code $status):" >&2
+    cat "$output" >&2
     exit 1
 ) 9> "$WINEPREFIX.lock"
 
 # The program itself: a start that failed as above, or that failed within its
-# first two seconds, is tried once more; each such start is logged in this
-# prefix's ".restarts" file, with the exit code and the error output, and the
-# test command lists them. The error output is passed on once the program has
-# ended. (On Unix only the low byte of the exit code survives: 5 for an access
-# violation, 53 for a DLL not found, 3 for the C library's abort.)
+# first two seconds, is tried once more and listed with the restarts, with
+# the exit code and the error output. The error output is passed on once the
+# program has ended. (On Unix only the low byte of the exit code survives: 5
+# for an access violation, 53 for a DLL not found, 3 for the C library's
+# abort.)
 errors="$(mktemp)"
 trap 'rm -f "$errors"' EXIT
 
@@ -107,10 +111,7 @@ for attempt in 1 2; do
         break
     fi
 
-    # One write, so that tests ending side by side do not mix their lines.
-    entry="$(date '+%F %T') $* ended with exit code $status after $seconds s and was started once more. Its error output:
-$(cat "$errors")"
-    printf '%s\n' "$entry" >> "$WINEPREFIX.restarts"
+    noteRestart "$* ended with exit code $status after $seconds s and was started once more. Its error output:" "$errors"
 done
 
 exit "$status"

@@ -1,3 +1,4 @@
+#include "tests/host/ProcessRun.h"
 #include "tests/host/RenderedWav.h"
 
 #include <gtest/gtest.h>
@@ -51,35 +52,7 @@ namespace
                 for (int channel = 0; channel < 2; ++channel)
                     audio.setSample (channel, (int) (start * rate) + i, gain * (2.0f * random.nextFloat() - 1.0f));
 
-        file.deleteFile();
-        std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-
-        if (writer == nullptr)
-            return false;
-
-        stream.release();
-        return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
-    }
-
-    /** Runs a command to its end; returns its output when it fails. */
-    juce::String run (const juce::StringArray& arguments, int timeoutMs)
-    {
-        juce::ChildProcess process;
-
-        if (! process.start (arguments))
-            return "could not start " + arguments[0];
-
-        const auto text = process.readAllProcessOutput();
-
-        if (! process.waitForProcessToFinish (timeoutMs))
-        {
-            process.kill();
-            return arguments[0] + " did not finish:\n" + text;
-        }
-
-        return process.getExitCode() == 0 ? juce::String() : text;
+        return test::writeWav (file, audio, rate);
     }
 }
 
@@ -97,15 +70,15 @@ TEST (Audacity, AppliesFactoryPresetsAsTheRendererRendersThem)
     for (const auto& c : cases)
         applying.add (c.hostName);
 
-    ASSERT_EQ (run (applying, 240000), juce::String());
+    ASSERT_EQ (test::runToEnd (applying, 240000).failure(), juce::String());
 
     for (size_t i = 0; i < std::size (cases); ++i)
     {
         SCOPED_TRACE (cases[i].hostName);
         const auto reference = folder.getFile().getChildFile ("render-" + juce::String ((int) i + 1) + ".wav");
-        ASSERT_EQ (run ({ KAVREL_RENDER_COMMAND, "--plugin", KAVREL_VST3_BUNDLE, "-i", input.getFullPathName(), "-t", "0",
-                          "--preset", juce::File (KAVREL_FACTORY_PRESETS).getChildFile (cases[i].file).getFullPathName(),
-                          "-o", reference.getFullPathName() }, 120000),
+        ASSERT_EQ (test::runToEnd ({ KAVREL_RENDER_COMMAND, "--plugin", KAVREL_VST3_BUNDLE, "-i", input.getFullPathName(), "-t", "0",
+                                     "--preset", juce::File (KAVREL_FACTORY_PRESETS).getChildFile (cases[i].file).getFullPathName(),
+                                     "-o", reference.getFullPathName() }, 120000).failure(),
                    juce::String());
 
         const auto audacityWav = test::readWav (folder.getFile().getChildFile (juce::String ((int) i + 1) + ".wav"));

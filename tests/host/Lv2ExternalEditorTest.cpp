@@ -124,14 +124,14 @@ namespace
         }
     };
 
-    /** Runs the widget as a host's timer does (every 20 ms) until the
-        condition holds or two seconds have passed.
+    /** Checks the condition every 20 ms, each time after the given step,
+        until it holds or two seconds have passed.
     */
-    bool runUntil (ExternalWidget& widget, const std::function<bool()>& condition)
+    bool pollUntil (const std::function<bool()>& condition, const std::function<void()>& step = [] {})
     {
         for (int tick = 0; tick < 100; ++tick)
         {
-            widget.run (&widget);
+            step();
 
             if (condition())
                 return true;
@@ -140,6 +140,14 @@ namespace
         }
 
         return false;
+    }
+
+    /** Runs the widget as a host's timer does (every 20 ms) until the
+        condition holds or two seconds have passed.
+    */
+    bool runUntil (ExternalWidget& widget, const std::function<bool()>& condition)
+    {
+        return pollUntil (condition, [&widget] { widget.run (&widget); });
     }
 
     int closedCalls = 0;
@@ -235,20 +243,8 @@ namespace
 
         // The editor unmapped it through its own connection to the server,
         // which may take a moment to get there; the host runs it no more.
-        const auto unmapped = [&]
-        {
-            for (int tick = 0; tick < 100; ++tick)
-            {
-                if (view.attributesOf (window).map_state == IsUnmapped)
-                    return true;
-
-                std::this_thread::sleep_for (std::chrono::milliseconds (20));
-            }
-
-            return false;
-        };
-
-        EXPECT_TRUE (unmapped()) << "the closed window stayed on screen";
+        EXPECT_TRUE (pollUntil ([&] { return view.attributesOf (window).map_state == IsUnmapped; }))
+            << "the closed window stayed on screen";
 
         descriptor->cleanup (editor);
         EXPECT_EQ (view.findWindow(), 0u) << "the window outlived its editor";

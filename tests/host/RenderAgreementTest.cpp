@@ -1,3 +1,4 @@
+#include "tests/host/ProcessRun.h"
 #include "tests/host/RenderedWav.h"
 
 #include <gtest/gtest.h>
@@ -42,14 +43,7 @@ namespace
         if (c.preset != "-")
             arguments.addArray ({ "--preset", juce::File (KAVREL_FACTORY_PRESETS).getChildFile (c.preset).getFullPathName() });
 
-        juce::ChildProcess process;
-
-        if (! process.start (arguments))
-            return "could not start the renderer";
-
-        const auto text = process.readAllProcessOutput();
-        process.waitForProcessToFinish (120000);
-        return process.getExitCode() == 0 ? juce::String() : text;
+        return test::runToEnd (arguments, 120000).failure();
     }
 }
 

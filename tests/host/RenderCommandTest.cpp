@@ -1,4 +1,5 @@
 #include "tests/common/TemporaryHome.h"
+#include "tests/host/ProcessRun.h"
 #include "tests/host/RenderedWav.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -12,32 +13,19 @@ namespace ostrel
 
 namespace
 {
-    struct Result
-    {
-        int exitCode;
-        juce::String output;
-    };
-
     enum class Bundle { built, installed };
 
     /** Runs the renderer on the built bundle, or on the one it finds
         installed. Paths are native: a Windows program takes no Linux path.
     */
-    Result render (juce::StringArray arguments, Bundle bundle = Bundle::built)
+    test::ProcessResult render (juce::StringArray arguments, Bundle bundle = Bundle::built)
     {
         arguments.insert (0, juce::File (KAVREL_RENDER_COMMAND).getFullPathName());
 
         if (bundle == Bundle::built)
             arguments.addArray ({ "--plugin", juce::File (KAVREL_VST3_BUNDLE).getFullPathName() });
 
-        juce::ChildProcess process;
-
-        if (! process.start (arguments))
-            return { -1, "could not start" };
-
-        const auto output = process.readAllProcessOutput();
-        process.waitForProcessToFinish (60000);
-        return { (int) process.getExitCode(), output };
+        return test::runToEnd (arguments, 60000);
     }
 
     float toneSample (int i)
@@ -53,10 +41,7 @@ namespace
         for (int i = 0; i < 4800; ++i)
             tone.setSample (0, i, toneSample (i));
 
-        juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (file.createOutputStream().release(),
-                                                                                 48000.0, 1, 24, {}, 0));
-        return writer != nullptr && writer->writeFromAudioSampleBuffer (tone, 0, 4800);
+        return test::writeWav (file, tone, 48000.0);
     }
 
     /** The largest difference between the rendered channels and the tone. */
@@ -271,12 +256,9 @@ TEST (RenderCommand, RefusesBadArgumentsWithAClearMessage)
         EXPECT_TRUE (result.output.contains (c.message)) << result.output;
     }
 
-    juce::ChildProcess process;
-    ASSERT_TRUE (process.start (juce::StringArray { juce::File (KAVREL_RENDER_COMMAND).getFullPathName(), "-o", out, "--plugin", "/nonexistent.vst3" }));
-    const auto text = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    EXPECT_NE (process.getExitCode(), 0u);
-    EXPECT_TRUE (text.contains ("plug-in not found")) << text;
+    const auto missing = test::runToEnd ({ juce::File (KAVREL_RENDER_COMMAND).getFullPathName(), "-o", out, "--plugin", "/nonexistent.vst3" }, 60000);
+    EXPECT_NE (missing.exitCode, 0);
+    EXPECT_TRUE (missing.output.contains ("plug-in not found")) << missing.output;
 }
 
 } // namespace ostrel

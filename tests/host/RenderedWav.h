@@ -33,6 +33,23 @@ inline Wav readWav (const juce::File& file)
     return wav;
 }
 
+/** Writes audio as a 24-bit WAV file in place of any file there; false if
+    it could not.
+*/
+inline bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    std::unique_ptr<juce::OutputStream> stream (file.createOutputStream().release());
+    juce::WavAudioFormat format;
+    std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), sampleRate, (unsigned int) audio.getNumChannels(), 24, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
 /** The sum of every channel at one sample. */
 inline float sumOfChannels (const juce::AudioBuffer<float>& audio, int i)
 {
